@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds and runs every test, warnings as errors: the debug build, the same
-# suite under AddressSanitizer and UndefinedBehaviorSanitizer, and the
-# statically linked release build.
+# suite under AddressSanitizer and UndefinedBehaviorSanitizer, the statically
+# linked release build, and the Windows x86_64 build under wine (the i686
+# build is built and checked to stand alone; this kernel cannot run it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh g++ cmake make libgtest-dev faketime
+scripts/deps.sh g++ cmake make libgtest-dev faketime \
+    googletest g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64
 
 for preset in dev asan release-test; do
     echo "== $preset"
@@ -13,3 +15,20 @@ for preset in dev asan release-test; do
     cmake --build --preset "$preset"
     ctest --preset "$preset"
 done
+
+echo "== windows-x64-test"
+# One private wine prefix and one wine server for the whole run: a new prefix
+# takes seconds to start, and a server kept alive saves seconds per test.
+export WINEPREFIX="$PWD/build/windows-x64-test/wine" WINEDEBUG=-all
+mkdir -p "$WINEPREFIX"
+trap 'wineserver -k 2>/dev/null || true' EXIT
+wineserver -p
+/usr/lib/wine/wine64 cmd /c exit
+cmake --preset windows-x64-test >/dev/null
+cmake --build --preset windows-x64-test
+ctest --preset windows-x64-test
+
+echo "== windows-x86"
+cmake --preset windows-x86 >/dev/null
+cmake --build --preset windows-x86
+sh tests/standalone_exe_test.sh i686-w64-mingw32-objdump build/windows-x86/src/password-generator.exe

@@ -1,0 +1,46 @@
+#!/bin/sh
+# The Windows program under wine, seen from the outside: the five lines with
+# CRLF line ends (text mode on a redirected stdout), then cmd's own "pause"
+# prompt, and status 0. With standard input at end-of-file, cmd's pause
+# returns at once. The clock cannot be frozen under wine, so the password is
+# checked for its make-up; the exact values rest on the unit tests.
+# Usage: windows_dialogue_test.sh <wine launcher> <password-generator.exe>
+set -u
+wine=$1
+exe=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- standard output:"
+    od -c "$tmp/out" | head -20
+    exit 1
+}
+
+"$wine" "$exe" ignored arguments </dev/null >"$tmp/out" 2>"$tmp/err"
+status=$?
+[ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+
+cr=$(printf '\r')
+expected_head="Password Generator$cr
+By tamberwick (#530946)$cr
+Generating Password...$cr
+Password Generated.$cr"
+[ "$(head -n 4 "$tmp/out")" = "$expected_head" ] || fail "the first four lines differ"
+
+line5=$(sed -n 5p "$tmp/out")
+case $line5 in
+"Your password is: "*"$cr") ;;
+*) fail "fifth line is not 'Your password is: ...' ending in CRLF" ;;
+esac
+pw=${line5#Your password is: }
+pw=${pw%"$cr"}
+printf '%s' "$pw" | grep -Eq '^[A-Za-z0-9]{6,16}$' || fail "password '$pw' is not 6-16 letters and digits"
+digits=$(printf '%s' "$pw" | tr -cd 0-9 | wc -c)
+[ "$digits" -eq 3 ] || fail "password '$pw' has $digits digits, expected 3"
+
+# Whatever follows the password line is cmd's, and its pause prompt is there.
+tail -n +6 "$tmp/out" | grep -q "Press any key" || fail "no pause prompt after the password line"
+
+echo "ok: $pw, then the pause prompt"

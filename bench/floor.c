@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
+extern char** environ;
 
 int main(void)
 {
@@ -16,7 +16,7 @@ int main(void)
                                "Generating Password...\n"
                                "Password Generated.\n"
                                "Your password is: ZM7Hyt76CIS\n";
-    char *argv[] = {"sh", "-c", "pause", 0};
+    char* argv[] = {"sh", "-c", "pause", 0};
     posix_spawn_file_actions_t actions;
     pid_t pid;
     int status;

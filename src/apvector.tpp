@@ -24,8 +24,7 @@ template <class itemType>
 itemType& apvector<itemType>::operator[](int k)
 {
     if (k < 0 || k >= mySize) {
-        std::cerr << "Illegal vector index: " << k << " max index = " << mySize - 1
-                  << std::endl;
+        std::cerr << "Illegal vector index: " << k << " max index = " << mySize - 1 << std::endl;
         std::exit(1);
     }
     return myList[k];

@@ -99,8 +99,7 @@ int main()
     // A password the user never saw must not end in a silent success.
     const bool written = static_cast<bool>(cout);
     if (!written) {
-        cerr << "password-generator: cannot write the password to standard output"
-             << endl;
+        cerr << "password-generator: cannot write the password to standard output" << endl;
     }
 
     Pause();

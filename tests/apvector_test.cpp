@@ -51,19 +51,18 @@ std::ostream& operator<<(std::ostream& os, const FaultCase& c)
 }
 
 class ApvectorFault : public testing::TestWithParam<FaultCase>
-{
-};
+{};
 
 TEST_P(ApvectorFault, PrintsOneLineAndExitsWithOne)
 {
     const FaultCase c = GetParam();
     apvector<char> v(c.size);
-    EXPECT_EXIT(v[c.index] = 'x', testing::ExitedWithCode(1),
-                std::string("^") + c.line + "\n$");
+    EXPECT_EXIT(v[c.index] = 'x', testing::ExitedWithCode(1), std::string("^") + c.line + "\n$");
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ApvectorFault,
+    Table,
+    ApvectorFault,
     testing::Values(FaultCase{16, 16, "Illegal vector index: 16 max index = 15"},
                     FaultCase{16, -1, "Illegal vector index: -1 max index = 15"},
                     FaultCase{16, INT_MIN, "Illegal vector index: -2147483648 max index = 15"},
@@ -73,6 +72,5 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ApvectorDeath, NegativeSizeIsFatalLikeABadIndex)
 {
-    EXPECT_EXIT(apvector<char> v(-1), testing::ExitedWithCode(1),
-                "^Illegal vector size: -1\n$");
+    EXPECT_EXIT(apvector<char> v(-1), testing::ExitedWithCode(1), "^Illegal vector size: -1\n$");
 }

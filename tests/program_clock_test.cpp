@@ -21,8 +21,7 @@ std::ostream& operator<<(std::ostream& os, const ClockCase& c)
 }
 
 class ProgramClock : public ProgramTest, public testing::WithParamInterface<ClockCase>
-{
-};
+{};
 
 TEST_P(ProgramClock, PrintsExactlyTheFiveLines)
 {
@@ -33,11 +32,13 @@ TEST_P(ProgramClock, PrintsExactlyTheFiveLines)
     EXPECT_EQ(r.status, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ProgramClock,
+INSTANTIATE_TEST_SUITE_P(Table,
+                         ProgramClock,
                          testing::Values(ClockCase{"1", "ZM7Hyt76CIS"},  // length 11, 7 passes
                                          ClockCase{"0", "ch3m26"},       // length 6, 4 passes
                                          ClockCase{"4294967295", "Hg2BHF1Rh9g"},
-                                         ClockCase{"4294967296", "ch3m26"}));  // only the low 32 bits
+                                         // Past 32 bits: only the low 32 bits seed.
+                                         ClockCase{"4294967296", "ch3m26"}));
 
 TEST_F(ProgramTest, ArgumentsMakeNoDifference)
 {

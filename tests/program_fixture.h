@@ -20,12 +20,11 @@
 namespace fs = std::filesystem;
 
 // The first four lines and the start of the fifth.
-inline const std::string kBanner =
-    "Password Generator\n"
-    "By tamberwick (#530946)\n"
-    "Generating Password...\n"
-    "Password Generated.\n"
-    "Your password is: ";
+inline const std::string kBanner = "Password Generator\n"
+                                   "By tamberwick (#530946)\n"
+                                   "Generating Password...\n"
+                                   "Password Generated.\n"
+                                   "Your password is: ";
 
 struct Result {
     int status;  // -1 unless the program exited normally
@@ -99,8 +98,8 @@ class ProgramTest : public testing::Test
     // libfaketime, or on the real clock when clock is empty. `redirect`
     // replaces the default ">out". PATH holds only the private directory and
     // the system's, so "pause" is unknown unless a fake one is installed.
-    Result Run(const std::string& clock, const std::string& args = "",
-               const std::string& redirect = "")
+    Result
+    Run(const std::string& clock, const std::string& args = "", const std::string& redirect = "")
     {
         std::string cmd = "cd '" + dir.string() + "' && PATH='" + dir.string() + "':/usr/bin:/bin";
         if (!clock.empty()) {

@@ -47,8 +47,7 @@ std::ostream& operator<<(std::ostream& os, const WriteFailure& c)
 }
 
 class ProgramWriteFailure : public ProgramTest, public testing::WithParamInterface<WriteFailure>
-{
-};
+{};
 
 // Real clock here: libfaketime opens files of its own at start-up and would
 // take a closed descriptor 1 for one of them.
@@ -61,7 +60,8 @@ TEST_P(ProgramWriteFailure, ReportsOnStderrStillPausesAndExitsWithOne)
     EXPECT_EQ(r.status, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ProgramWriteFailure,
+INSTANTIATE_TEST_SUITE_P(Table,
+                         ProgramWriteFailure,
                          testing::Values(WriteFailure{"FullDevice", ">/dev/full"},
                                          WriteFailure{"ClosedStdout", ">&-"}),
                          [](const testing::TestParamInfo<WriteFailure>& p) {

@@ -90,8 +90,7 @@ std::ostream& operator<<(std::ostream& os, const MaxCase& c)
 }
 
 class RandIntMax : public testing::TestWithParam<MaxCase>
-{
-};
+{};
 
 TEST_P(RandIntMax, ScalesOneDraw)
 {
@@ -102,12 +101,14 @@ TEST_P(RandIntMax, ScalesOneDraw)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, RandIntMax,
-    testing::Values(MaxCase{16838, 11, 5},    // 185218 / 32768 = 5.65
-                    MaxCase{0, 11, 0}, MaxCase{32767, 11, 10},
-                    MaxCase{10922, 3, 0},     // result 1 starts at ceil(32768 / 3) = 10923
+    Table,
+    RandIntMax,
+    testing::Values(MaxCase{16838, 11, 5},  // 185218 / 32768 = 5.65
+                    MaxCase{0, 11, 0},
+                    MaxCase{32767, 11, 10},
+                    MaxCase{10922, 3, 0},  // result 1 starts at ceil(32768 / 3) = 10923
                     MaxCase{10923, 3, 1},
-                    MaxCase{21845, 3, 1},     // result 2 starts at ceil(65536 / 3) = 21846
+                    MaxCase{21845, 3, 1},  // result 2 starts at ceil(65536 / 3) = 21846
                     MaxCase{21846, 3, 2},
                     MaxCase{32767, 1, 0},
                     MaxCase{32767, 0, 0},     // max 0 always gives 0
@@ -129,8 +130,7 @@ std::ostream& operator<<(std::ostream& os, const RangeCase& c)
 }
 
 class RandIntRange : public testing::TestWithParam<RangeCase>
-{
-};
+{};
 
 TEST_P(RandIntRange, AddsTheScaledDrawToMin)
 {
@@ -141,15 +141,19 @@ TEST_P(RandIntRange, AddsTheScaledDrawToMin)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, RandIntRange,
+    Table,
+    RandIntRange,
     testing::Values(RangeCase{16838, 6, 16, 11},  // 6 + 5
-                    RangeCase{0, 6, 16, 6}, RangeCase{32767, 6, 16, 16},
-                    RangeCase{32767, 5, 5, 5}, RangeCase{0, 0, 1, 0}, RangeCase{32767, 0, 1, 1},
+                    RangeCase{0, 6, 16, 6},
+                    RangeCase{32767, 6, 16, 16},
+                    RangeCase{32767, 5, 5, 5},
+                    RangeCase{0, 0, 1, 0},
+                    RangeCase{32767, 0, 1, 1},
                     RangeCase{16838, 5, 3, 5},  // min > max: 5 + RandInt(-1)
                     // Spans past INT_MAX: 2^32 and 2^31 elements.
                     RangeCase{0, INT_MIN, INT_MAX, INT_MIN},
                     RangeCase{32767, INT_MIN, INT_MAX, 2147352576},  // INT_MIN + 32767 * 2^17
-                    RangeCase{32767, 0, INT_MAX, 2147418112}));     // 32767 * 2^16
+                    RangeCase{32767, 0, INT_MAX, 2147418112}));      // 32767 * 2^16
 
 TEST(RandGenTest, EveryCallMakesExactlyOneDraw)
 {

@@ -10,9 +10,11 @@ class apvector
     explicit apvector(int size);
     ~apvector();
 
-    // Never copied: two vectors must not share one array.
+    // Never copied or moved: two vectors must not share one array.
     apvector(const apvector&) = delete;
     apvector& operator=(const apvector&) = delete;
+    apvector(apvector&&) = delete;
+    apvector& operator=(apvector&&) = delete;
 
     itemType& operator[](int k);
 

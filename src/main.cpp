@@ -20,7 +20,7 @@
 using namespace std;
 
 #ifndef _WIN32
-extern char** environ;
+extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX asks us to declare it
 #endif
 
 // Hands the command line "pause" to the command interpreter, waits for it and

@@ -2,19 +2,19 @@
 # including file sets PWGEN_MINGW_PROCESSOR (x86_64 or i686) first.
 # The -posix thread variant is needed: the -win32 one has no std::mutex for
 # GoogleTest.
-set(triplet ${PWGEN_MINGW_PROCESSOR}-w64-mingw32)
+set(PWGEN_MINGW_TRIPLET ${PWGEN_MINGW_PROCESSOR}-w64-mingw32)
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR ${PWGEN_MINGW_PROCESSOR})
 
-set(CMAKE_C_COMPILER ${triplet}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${triplet}-g++-posix)
-set(CMAKE_RC_COMPILER ${triplet}-windres)
+set(CMAKE_C_COMPILER ${PWGEN_MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${PWGEN_MINGW_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${PWGEN_MINGW_TRIPLET}-windres)
 
 # Each .exe stands alone: no libstdc++, libgcc or winpthread DLL beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-set(CMAKE_FIND_ROOT_PATH /usr/${triplet})
+set(CMAKE_FIND_ROOT_PATH /usr/${PWGEN_MINGW_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -14,7 +14,22 @@ clang-format --dry-run --Werror "${sources[@]}"
 
 echo "== clang-tidy"
 cmake --preset dev >/dev/null  # for compile_commands.json
-clang-tidy -p build/dev --quiet src/*.cpp tests/*.cpp
+# Test helpers that exist only for Windows are checked against mingw-w64's
+# headers, the rest against the host build's compile commands.
+windows_only=(tests/console_screen.cpp)
+host_sources=()
+for f in src/*.cpp tests/*.cpp; do
+    [[ " ${windows_only[*]} " == *" $f "* ]] || host_sources+=("$f")
+done
+clang-tidy -p build/dev --quiet "${host_sources[@]}"
+mingw_includes=()
+while read -r dir; do
+    mingw_includes+=(-isystem "$dir")
+done < <(x86_64-w64-mingw32-g++-posix -xc++ -E -v - </dev/null 2>&1 |
+    sed -n '/^#include <...> search starts here/,/^End of search/p' |
+    grep -E '^ .*(/c\+\+|mingw32/include)')
+clang-tidy --quiet "${windows_only[@]}" -- --target=x86_64-w64-mingw32 -std=c++17 \
+    "${mingw_includes[@]}"
 
 echo "== cppcheck"
 cppcheck --std=c++17 --language=c++ --enable=warning,style,performance,portability \

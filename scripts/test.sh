@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh g++ cmake make libgtest-dev faketime \
-    googletest g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64
+    googletest g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 \
+    xvfb xdotool imagemagick
 
 for preset in dev asan release-test; do
     echo "== $preset"

@@ -1,0 +1,160 @@
+#!/bin/sh
+# The Windows program as a user meets it who double-clicks it: on a private
+# virtual X display, `start /unix` (the route Explorer takes: a new console
+# window) starts it under wine. Checks that
+#  - one window appears, titled with the program's Windows path;
+#  - its console shows exactly the five lines, then cmd's pause prompt, read
+#    from the console's screen buffer by console_screen.exe;
+#  - the window and the program are still there seconds later, at the prompt;
+#  - one key press closes the window and the program ends with status 0.
+# A screenshot of the open window is kept for a person to look at.
+#
+# Usage: console_window_test.sh <password-generator.exe> <console_screen.exe>
+#                               <screenshot.png> <wine launcher> [its arguments]
+# The launcher is wine itself or a script that runs wine; it is handed
+# Windows programs (start, winepath, the two .exe files) and their arguments.
+# WINEPREFIX is taken from the environment; without one, a bare wine gets a
+# prefix of this test's own in the user's cache, never ~/.wine.
+set -u
+[ $# -ge 4 ] || { echo "usage: $0 <program.exe> <console_screen.exe> <shot.png> <wine> [args]"; exit 2; }
+exe=$1
+screen=$2
+shot=$3
+shift 3
+# "$@" is now the wine launcher.
+
+if [ -z "${WINEPREFIX:-}" ]; then
+    case ${1##*/} in
+    wine | wine64 | wine32)
+        WINEPREFIX="${XDG_CACHE_HOME:-$HOME/.cache}/password-generator/console-window-test"
+        mkdir -p "$WINEPREFIX" || exit 1
+        export WINEPREFIX
+        ;;
+    esac
+fi
+WINEDEBUG=${WINEDEBUG:--all}
+export WINEDEBUG
+
+tmp=$(mktemp -d) || exit 1
+# Every Windows process of this run carries this mark in its environment, so
+# that the clean-up finds exactly ours, whatever else runs in the prefix.
+PWGEN_CONSOLE_TEST_RUN=$tmp
+export PWGEN_CONSOLE_TEST_RUN
+xvfb_pid=
+start_pid=
+
+# Unix process ids of this run's start.exe, program, console and cmd.
+our_processes() {
+    for env in $(grep -laF "PWGEN_CONSOLE_TEST_RUN=$tmp" /proc/[0-9]*/environ 2>/dev/null); do
+        dir=${env%/environ}
+        case $(tr '\0' ' ' 2>/dev/null <"$dir/cmdline") in
+        *start.exe* | *conhost.exe* | *cmd.exe* | *"${exe##*/}"* | *"${screen##*/}"*)
+            echo "${dir#/proc/}"
+            ;;
+        esac
+    done
+}
+
+cleanup() {
+    for pid in $(our_processes); do
+        kill -KILL "$pid" 2>/dev/null
+    done
+    [ -n "$start_pid" ] && kill -KILL "$start_pid" 2>/dev/null
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 1' HUP INT TERM
+
+fail() {
+    printf 'FAIL: %s\n' "$*"
+    for f in screen screen-later start.err key.err xvfb.log; do
+        [ -s "$tmp/$f" ] && { echo "--- $f:"; cat "$tmp/$f"; }
+    done
+    exit 1
+}
+
+# Polls the command given until it succeeds, for up to $1 tenths of a second.
+poll() {
+    tenths=$1
+    shift
+    while ! "$@"; do
+        tenths=$((tenths - 1))
+        [ "$tenths" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+# A virtual X display of our own: Xvfb picks a free display number and
+# writes it to fd 3 once it accepts clients.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$tmp/display" \
+    >"$tmp/xvfb.log" 2>&1 </dev/null &
+xvfb_pid=$!
+display_ready() { [ -s "$tmp/display" ]; }
+poll 100 display_ready || fail "Xvfb did not start"
+DISPLAY=:$(tr -d '[:space:]' <"$tmp/display")
+export DISPLAY
+
+title=$("$@" winepath -w "$exe" 2>"$tmp/start.err" </dev/null | tr -d '\r') ||
+    fail "winepath failed"
+[ -n "$title" ] || fail "winepath gave no Windows path for $exe"
+
+# Double-clicked: a new console window. start /wait returns the program's
+# exit status once it has ended.
+"$@" start /wait /unix "$exe" </dev/null >/dev/null 2>"$tmp/start.err" &
+start_pid=$!
+
+prompt="Press any key to continue... "
+"$@" "$screen" "${exe##*/}" "$prompt" 60 </dev/null >"$tmp/screen" 2>>"$tmp/start.err" ||
+    fail "the pause prompt did not appear in the program's console"
+
+window_found() {
+    windows=$(xdotool search --name 'password-generator' 2>/dev/null)
+    [ -n "$windows" ]
+}
+poll 300 window_found || fail "no window titled password-generator appeared"
+[ "$(printf '%s\n' "$windows" | wc -l)" -eq 1 ] || fail "more than one window: $windows"
+window=$windows
+[ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$title" ] ||
+    fail "window title '$(xdotool getwindowname "$window" 2>/dev/null)', expected '$title'"
+
+# The screen: the five lines, then the prompt with the cursor after it.
+line5=$(sed -n 5p "$tmp/screen")
+pw=${line5#Your password is: }
+expected="Password Generator
+By tamberwick (#530946)
+Generating Password...
+Password Generated.
+Your password is: $pw
+$prompt"
+[ "$(cat "$tmp/screen")" = "$expected" ] || fail "the console does not show the five lines and the prompt"
+printf '%s' "$pw" | grep -Eq '^[A-Za-z0-9]{6,16}$' || fail "password '$pw' is not 6-16 letters and digits"
+digits=$(printf '%s' "$pw" | tr -cd 0-9 | wc -c)
+[ "$digits" -eq 3 ] || fail "password '$pw' has $digits digits, expected 3"
+
+# Seconds later the window still stands at the prompt and the program waits.
+sleep 3
+kill -0 "$start_pid" 2>/dev/null || fail "the program ended without a key press"
+xdotool getwindowname "$window" >/dev/null 2>&1 || fail "the window closed without a key press"
+"$@" "$screen" "${exe##*/}" "$prompt" 10 </dev/null >"$tmp/screen-later" 2>>"$tmp/start.err" ||
+    fail "the console no longer shows the prompt"
+cmp -s "$tmp/screen" "$tmp/screen-later" || fail "the console changed while it waited"
+import -window root "$shot" 2>>"$tmp/start.err" || fail "no screenshot"
+
+# One key closes the window; the program then ends, with status 0.
+xdotool key --window "$window" space 2>"$tmp/key.err" || fail "xdotool could not press a key"
+start_ended() { ! kill -0 "$start_pid" 2>/dev/null; }
+poll 200 start_ended || fail "the program did not end after a key press"
+wait "$start_pid"
+status=$?
+start_pid=
+[ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+window_gone() { ! xdotool getwindowname "$window" >/dev/null 2>&1; }
+poll 100 window_gone || fail "the window stayed open after the program ended"
+none_left() { [ -z "$(our_processes)" ]; }
+poll 100 none_left || fail "processes left behind: $(our_processes)"
+
+printf 'ok: %s in a window titled %s, closed by one key; screenshot %s\n' "$pw" "$title" "$shot"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test, warnings as errors: the debug build, the same
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer, the statically
-# linked release build, and the Windows x86_64 build under wine (the i686
-# build is built and checked to stand alone; this kernel cannot run it).
+# linked release build, and the Windows x86_64 build under wine, once in a
+# console window of its own on a virtual X display (the i686 build is built
+# and checked to stand alone; this kernel cannot run it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -34,6 +34,9 @@ if [ -z "${WINEPREFIX:-}" ]; then
 fi
 WINEDEBUG=${WINEDEBUG:--all}
 export WINEDEBUG
+for tool in Xvfb xdotool import timeout; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
+done
 
 tmp=$(mktemp -d) || exit 1
 # Every Windows process of this run carries this mark in its environment, so
@@ -98,7 +101,7 @@ poll 100 display_ready || fail "Xvfb did not start"
 DISPLAY=:$(tr -d '[:space:]' <"$tmp/display")
 export DISPLAY
 
-title=$("$@" winepath -w "$exe" 2>"$tmp/start.err" </dev/null | tr -d '\r') ||
+title=$(timeout -k 5 120 "$@" winepath -w "$exe" 2>"$tmp/start.err" </dev/null | tr -d '\r') ||
     fail "winepath failed"
 [ -n "$title" ] || fail "winepath gave no Windows path for $exe"
 
@@ -108,14 +111,15 @@ title=$("$@" winepath -w "$exe" 2>"$tmp/start.err" </dev/null | tr -d '\r') ||
 start_pid=$!
 
 prompt="Press any key to continue... "
-"$@" "$screen" "${exe##*/}" "$prompt" 60 </dev/null >"$tmp/screen" 2>>"$tmp/start.err" ||
+timeout -k 5 120 "$@" "$screen" "${exe##*/}" "$prompt" 60 </dev/null >"$tmp/screen" \
+    2>>"$tmp/start.err" ||
     fail "the pause prompt did not appear in the program's console"
 
 window_found() {
-    windows=$(xdotool search --name 'password-generator' 2>/dev/null)
+    windows=$(xdotool search --onlyvisible --name 'password-generator' 2>/dev/null)
     [ -n "$windows" ]
 }
-poll 300 window_found || fail "no window titled password-generator appeared"
+poll 300 window_found || fail "no visible window titled password-generator appeared"
 [ "$(printf '%s\n' "$windows" | wc -l)" -eq 1 ] || fail "more than one window: $windows"
 window=$windows
 [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$title" ] ||
@@ -139,7 +143,8 @@ digits=$(printf '%s' "$pw" | tr -cd 0-9 | wc -c)
 sleep 3
 kill -0 "$start_pid" 2>/dev/null || fail "the program ended without a key press"
 xdotool getwindowname "$window" >/dev/null 2>&1 || fail "the window closed without a key press"
-"$@" "$screen" "${exe##*/}" "$prompt" 10 </dev/null >"$tmp/screen-later" 2>>"$tmp/start.err" ||
+timeout -k 5 60 "$@" "$screen" "${exe##*/}" "$prompt" 10 </dev/null >"$tmp/screen-later" \
+    2>>"$tmp/start.err" ||
     fail "the console no longer shows the prompt"
 cmp -s "$tmp/screen" "$tmp/screen-later" || fail "the console changed while it waited"
 import -window root "$shot" 2>>"$tmp/start.err" || fail "no screenshot"

@@ -74,7 +74,7 @@ trap 'exit 1' HUP INT TERM
 
 fail() {
     printf 'FAIL: %s\n' "$*"
-    for f in screen screen-later start.err key.err xvfb.log; do
+    for f in screen screen-later screen.err winepath.err start.err import.err key.err xvfb.log; do
         [ -s "$tmp/$f" ] && { echo "--- $f:"; cat "$tmp/$f"; }
     done
     exit 1
@@ -101,7 +101,7 @@ poll 100 display_ready || fail "Xvfb did not start"
 DISPLAY=:$(tr -d '[:space:]' <"$tmp/display")
 export DISPLAY
 
-title=$(timeout -k 5 120 "$@" winepath -w "$exe" 2>"$tmp/start.err" </dev/null | tr -d '\r') ||
+title=$(timeout -k 5 120 "$@" winepath -w "$exe" 2>"$tmp/winepath.err" </dev/null | tr -d '\r') ||
     fail "winepath failed"
 [ -n "$title" ] || fail "winepath gave no Windows path for $exe"
 
@@ -112,7 +112,7 @@ start_pid=$!
 
 prompt="Press any key to continue... "
 timeout -k 5 120 "$@" "$screen" "${exe##*/}" "$prompt" 60 </dev/null >"$tmp/screen" \
-    2>>"$tmp/start.err" ||
+    2>"$tmp/screen.err" ||
     fail "the pause prompt did not appear in the program's console"
 
 window_found() {
@@ -144,10 +144,10 @@ sleep 3
 kill -0 "$start_pid" 2>/dev/null || fail "the program ended without a key press"
 xdotool getwindowname "$window" >/dev/null 2>&1 || fail "the window closed without a key press"
 timeout -k 5 60 "$@" "$screen" "${exe##*/}" "$prompt" 10 </dev/null >"$tmp/screen-later" \
-    2>>"$tmp/start.err" ||
+    2>>"$tmp/screen.err" ||
     fail "the console no longer shows the prompt"
 cmp -s "$tmp/screen" "$tmp/screen-later" || fail "the console changed while it waited"
-import -window root "$shot" 2>>"$tmp/start.err" || fail "no screenshot"
+import -window root "$shot" 2>"$tmp/import.err" || fail "no screenshot"
 
 # One key closes the window; the program then ends, with status 0.
 xdotool key --window "$window" space 2>"$tmp/key.err" || fail "xdotool could not press a key"

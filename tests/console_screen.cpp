@@ -9,9 +9,9 @@
 // down to the cursor to standard output, one line each: rows above the cursor
 // without their trailing blanks (a console cell cannot tell a written blank
 // from an empty one), the cursor's row exactly up to the cursor. Exit status
-// 0 when the text was seen; 1 on a timeout (with the last screen read, if
-// any, on standard output) or when the program is not found; 2 on a usage
-// error.
+// 0 when the text was seen; 1 when it was not, because the time ran out or the
+// program ended first (the last screen read, if any, is written all the
+// same), or when more than one such process runs; 2 on a usage error.
 //
 // A Windows console program; the tests run it under wine.
 

@@ -13,6 +13,12 @@
 // program ended first (the last screen read, if any, is written all the
 // same), or when more than one such process runs; 2 on a usage error.
 //
+// Usage: console_screen --no-desktop <seconds>
+//
+// Waits up to <seconds> until no desktop process (explorer.exe) runs, so that
+// the next window opens on a desktop that its own opener starts, on its own
+// display. Exit status 0 then, 1 on a timeout.
+//
 // A Windows console program; the tests run it under wine.
 
 #include <windows.h>
@@ -30,15 +36,14 @@
 
 using namespace std;
 
-// The process ids of processes named `exeName` whose parent is start.exe.
-static vector<DWORD> FindStarted(const string& exeName)
+// The processes that run now.
+static vector<PROCESSENTRY32> Processes()
 {
-    vector<DWORD> found;
+    vector<PROCESSENTRY32> all;
     HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snap == INVALID_HANDLE_VALUE) {
-        return found;
+        return all;
     }
-    vector<PROCESSENTRY32> all;
     PROCESSENTRY32 entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32First(snap, &entry); more != FALSE;
@@ -46,6 +51,26 @@ static vector<DWORD> FindStarted(const string& exeName)
         all.push_back(entry);
     }
     CloseHandle(snap);
+    return all;
+}
+
+// The process ids of processes named `exeName`.
+static vector<DWORD> FindNamed(const string& exeName)
+{
+    vector<DWORD> found;
+    for (const PROCESSENTRY32& process : Processes()) {
+        if (lstrcmpiA(process.szExeFile, exeName.c_str()) == 0) {
+            found.push_back(process.th32ProcessID);
+        }
+    }
+    return found;
+}
+
+// The process ids of processes named `exeName` whose parent is start.exe.
+static vector<DWORD> FindStarted(const string& exeName)
+{
+    vector<DWORD> found;
+    const vector<PROCESSENTRY32> all = Processes();
     for (const PROCESSENTRY32& child : all) {
         if (lstrcmpiA(child.szExeFile, exeName.c_str()) != 0) {
             continue;
@@ -58,6 +83,20 @@ static vector<DWORD> FindStarted(const string& exeName)
         }
     }
     return found;
+}
+
+// Waits until no desktop process (explorer.exe) runs; false after `limitMs`.
+static bool WaitNoDesktop(unsigned long limitMs)
+{
+    const DWORD startMs = GetTickCount();
+    while (!FindNamed("explorer.exe").empty()) {
+        if (GetTickCount() - startMs >= limitMs) {
+            (void)fputs("console_screen: a desktop process still runs\n", stderr);
+            return false;
+        }
+        Sleep(50);
+    }
+    return true;
 }
 
 // The rows of the attached console from the top down to the cursor; false
@@ -113,8 +152,13 @@ static void Print(const vector<string>& rows)
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && string(argv[1]) == "--no-desktop") {
+        return WaitNoDesktop(strtoul(argv[2], nullptr, 10) * 1000UL) ? 0 : 1;
+    }
     if (argc != 4) {
-        (void)fputs("usage: console_screen <program.exe> <text> <seconds>\n", stderr);
+        (void)fputs("usage: console_screen <program.exe> <text> <seconds>\n"
+                    "       console_screen --no-desktop <seconds>\n",
+                    stderr);
         return 2;
     }
     // Lines end in a bare newline, as the shell that reads them expects.

@@ -105,6 +105,14 @@ title=$(timeout -k 5 120 "$@" winepath -w "$exe" 2>"$tmp/winepath.err" </dev/nul
     fail "winepath failed"
 [ -n "$title" ] || fail "winepath gave no Windows path for $exe"
 
+# The window opens on the prefix's desktop, which shows on the display of the
+# process that opened the desktop. One opened without a display (a wine server
+# that starts up opens one for a second or so) or on an earlier display must
+# have closed first; nothing else in the prefix opens one meanwhile (the test
+# runs alone).
+timeout -k 5 60 "$@" "$screen" --no-desktop 30 </dev/null 2>"$tmp/screen.err" ||
+    fail "a desktop of wine's, not on this test's display, stayed open"
+
 # Double-clicked: a new console window. start /wait returns the program's
 # exit status once it has ended.
 "$@" start /wait /unix "$exe" </dev/null >/dev/null 2>"$tmp/start.err" &
@@ -112,7 +120,7 @@ start_pid=$!
 
 prompt="Press any key to continue... "
 timeout -k 5 120 "$@" "$screen" "${exe##*/}" "$prompt" 60 </dev/null >"$tmp/screen" \
-    2>"$tmp/screen.err" ||
+    2>>"$tmp/screen.err" ||
     fail "the pause prompt did not appear in the program's console"
 
 window_found() {

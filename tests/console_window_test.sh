@@ -157,8 +157,10 @@ timeout -k 5 60 "$@" "$screen" "${exe##*/}" "$prompt" 10 </dev/null >"$tmp/scree
 cmp -s "$tmp/screen" "$tmp/screen-later" || fail "the console changed while it waited"
 import -window root "$shot" 2>"$tmp/import.err" || fail "no screenshot"
 
-# One key closes the window; the program then ends, with status 0.
-xdotool key --window "$window" space 2>"$tmp/key.err" || fail "xdotool could not press a key"
+# One key closes the window; the program then ends, with status 0. The
+# window may be gone before the key comes up again: the release may miss it.
+xdotool keydown --window "$window" space 2>"$tmp/key.err" || fail "xdotool could not press a key"
+xdotool keyup --window "$window" space 2>/dev/null
 start_ended() { ! kill -0 "$start_pid" 2>/dev/null; }
 poll 200 start_ended || fail "the program did not end after a key press"
 wait "$start_pid"

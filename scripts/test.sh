@@ -17,13 +17,6 @@ for preset in dev asan release-test; do
 done
 
 echo "== windows-x64-test"
-# One private wine prefix and one wine server for the whole run: a new prefix
-# takes seconds to start, and a server kept alive saves seconds per test.
-export WINEPREFIX="$PWD/build/windows-x64-test/wine" WINEDEBUG=-all
-mkdir -p "$WINEPREFIX"
-trap 'wineserver -k 2>/dev/null || true' EXIT
-wineserver -p
-/usr/lib/wine/wine64 cmd /c exit
 cmake --preset windows-x64-test >/dev/null
 cmake --build --preset windows-x64-test
 ctest --preset windows-x64-test

@@ -15,7 +15,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 fail() {
-    echo "FAIL: $*"
+    printf "FAIL: %s\n" "$*"
     for f in out.txt calls.txt snapshot.txt; do
         echo "--- $f:"
         od -c "$tmp/$f" 2>/dev/null | head -20

@@ -19,7 +19,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 fail() {
-    echo "FAIL: $*"
+    printf "FAIL: %s\n" "$*"
     echo "--- standard output:"
     od -c "$tmp/out" | head -20
     exit 1

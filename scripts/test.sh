@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds and runs every test, warnings as errors: the debug build, the same
-# suite under AddressSanitizer and UndefinedBehaviorSanitizer, the statically
-# linked release build, and the Windows x86_64 build under wine (the i686
-# build is built and checked to stand alone; this kernel cannot run it).
+# suite under AddressSanitizer and UndefinedBehaviorSanitizer, again built by
+# clang against libc++, the statically linked release build, and the Windows
+# x86_64 build under wine (the i686 build is built and checked to stand alone;
+# this kernel cannot run it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh g++ cmake make libgtest-dev faketime \
+scripts/deps.sh g++ cmake make libgtest-dev faketime clang libc++-dev libc++abi-dev \
     googletest g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64
 
-for preset in dev asan release-test; do
+for preset in dev asan clang release-test; do
     echo "== $preset"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"

@@ -5,16 +5,30 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh g++ cmake make clang-format clang-tidy cppcheck groff man-db dpkg-dev \
-    libgtest-dev faketime g++-mingw-w64-x86-64
+    libgtest-dev googletest faketime g++-mingw-w64-x86-64
 
 sources=(src/*.cpp src/*.h src/*.tpp tests/*.cpp tests/*.h bench/floor.c)
 
 echo "== clang-format"
 clang-format --dry-run --Werror "${sources[@]}"
 
+# Test helpers that are Windows programs are checked with the Windows build.
+mapfile -t windows_tests < <(grep -l '^#include <windows.h>' tests/*.cpp)
+mapfile -t host_tests < <(grep -L '^#include <windows.h>' tests/*.cpp)
+
 echo "== clang-tidy"
 cmake --preset dev >/dev/null  # for compile_commands.json
-clang-tidy -p build/dev --quiet src/*.cpp tests/*.cpp
+clang-tidy -p build/dev --quiet src/*.cpp "${host_tests[@]}"
+
+echo "== clang-tidy (Windows x86_64)"
+cmake --preset windows-x64-test >/dev/null
+# clang reads mingw-w64's C and C++ headers, but not GCC's own intrinsics.
+mingw_includes=()
+while read -r dir; do
+    mingw_includes+=("--extra-arg=-isystem$dir")
+done < <(x86_64-w64-mingw32-g++-posix -E -x c++ -v - </dev/null 2>&1 |
+    sed -n '/^#include <...>/,/^End of search/s/^ //p' | grep -E '/c\+\+|mingw32/include$')
+clang-tidy -p build/windows-x64-test --quiet "${mingw_includes[@]}" src/*.cpp "${windows_tests[@]}"
 
 echo "== cppcheck"
 cppcheck --std=c++17 --language=c++ --enable=warning,style,performance,portability \

@@ -40,10 +40,12 @@ if sh cmake/i386-probe.sh; then
     fi
     scripts/deps.sh wine32:i386
 fi
-unset WINEPREFIX  # the launcher keeps its own prefix
+# The x86_64 server is done; the launcher keeps its own prefix and server,
+# stopped here at the end.
+wineserver -k 2>/dev/null || true
+unset WINEPREFIX
 x86_prefix=${XDG_CACHE_HOME:-$HOME/.cache}/password-generator/wine-i686
-trap 'wineserver -k 2>/dev/null || true
-      WINEPREFIX=$x86_prefix wineserver -k 2>/dev/null || true' EXIT
+trap 'WINEPREFIX=$x86_prefix wineserver -k 2>/dev/null || true' EXIT
 cmake --preset windows-x86-test >/dev/null
 cmake --build --preset windows-x86-test
 ctest --preset windows-x86-test

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test, warnings as errors: the debug build, the same
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer, again built by
-# clang against libc++, the statically linked release build, and the Windows
-# x86_64 build under wine (the i686 build is built and checked to stand alone;
-# this kernel cannot run it).
+# clang against libc++, the statically linked release build, and both Windows
+# builds under wine: x86_64, and the 32-bit i686 one through cmake/wine-i686.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,7 +21,21 @@ cmake --preset windows-x64-test >/dev/null
 cmake --build --preset windows-x64-test
 ctest --preset windows-x64-test
 
-echo "== windows-x86"
-cmake --preset windows-x86 >/dev/null
-cmake --build --preset windows-x86
-sh tests/standalone_exe_test.sh i686-w64-mingw32-objdump build/windows-x86/src/password-generator.exe
+echo "== windows-x86-test"
+# Where this kernel runs 32-bit programs, Debian's own 32-bit wine runs the
+# i686 build. Elsewhere the launcher fetches the same wine and qemu-user into
+# its cache (once, about a minute) and runs it under emulation.
+if sh cmake/i386-probe.sh; then
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        sudo=()
+        [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+        "${sudo[@]}" dpkg --add-architecture i386
+    fi
+    scripts/deps.sh wine32:i386
+fi
+# The launcher keeps its own prefix and server, stopped here at the end.
+x86_prefix=${XDG_CACHE_HOME:-$HOME/.cache}/password-generator/wine-i686
+trap 'WINEPREFIX=$x86_prefix wineserver -k 2>/dev/null || true' EXIT
+cmake --preset windows-x86-test >/dev/null
+cmake --build --preset windows-x86-test
+ctest --preset windows-x86-test

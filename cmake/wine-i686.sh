@@ -56,11 +56,11 @@ if ! tree_ready || [ ! -e "$prefix/.complete" ]; then
     exec 9>"$cache/wine-i686.lock"
     flock 9
     if ! tree_ready; then
-        sh "$here/wine-i686-tree.sh" "$tree" 9>&- >&2 || fail "cannot make the emulated wine in $tree"
+        sh "$here/wine-i686-tree.sh" "$tree" 9>&- </dev/null >"$cache/wine-i686-tree.log" 2>&1 ||
+            fail "cannot make the emulated wine in $tree; the output is in $cache/wine-i686-tree.log"
         rm -rf "$prefix"
     fi
     if [ ! -e "$prefix/.complete" ]; then
-        echo "wine-i686: making the 32-bit wine prefix $prefix" >&2
         rm -rf "$prefix"
         WINEARCH=win32 "$loader" wineboot --init 9>&- </dev/null >"$cache/wine-i686.log" 2>&1 ||
             fail "wineboot --init failed for $prefix; its output is in $cache/wine-i686.log"

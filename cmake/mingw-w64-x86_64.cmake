@@ -2,6 +2,5 @@
 set(PWGEN_MINGW_PROCESSOR x86_64)
 include(${CMAKE_CURRENT_LIST_DIR}/MingwW64.cmake)
 
-# Tests run under wine. wine64 directly: where a 32-bit loader is also
-# installed, /usr/bin/wine picks it for some programs.
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)
+# Tests run under wine64, through a launcher that keeps a cached, quiet prefix.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-x86_64.sh)

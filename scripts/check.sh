@@ -5,31 +5,30 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh g++ cmake make clang-format clang-tidy cppcheck groff man-db dpkg-dev \
-    libgtest-dev faketime g++-mingw-w64-x86-64
+    libgtest-dev googletest faketime g++-mingw-w64-x86-64
 
 sources=(src/*.cpp src/*.h src/*.tpp tests/*.cpp tests/*.h bench/floor.c)
 
 echo "== clang-format"
 clang-format --dry-run --Werror "${sources[@]}"
 
+# Test helpers that are Windows programs are checked with the Windows build.
+mapfile -t windows_tests < <(grep -l '^#include <windows.h>' tests/*.cpp)
+mapfile -t host_tests < <(grep -L '^#include <windows.h>' tests/*.cpp)
+
 echo "== clang-tidy"
 cmake --preset dev >/dev/null  # for compile_commands.json
-# Test helpers that exist only for Windows are checked against mingw-w64's
-# headers, the rest against the host build's compile commands.
-windows_only=(tests/console_screen.cpp)
-host_sources=()
-for f in src/*.cpp tests/*.cpp; do
-    [[ " ${windows_only[*]} " == *" $f "* ]] || host_sources+=("$f")
-done
-clang-tidy -p build/dev --quiet "${host_sources[@]}"
+clang-tidy -p build/dev --quiet src/*.cpp "${host_tests[@]}"
+
+echo "== clang-tidy (Windows x86_64)"
+cmake --preset windows-x64-test >/dev/null
+# clang reads mingw-w64's C and C++ headers, but not GCC's own intrinsics.
 mingw_includes=()
 while read -r dir; do
-    mingw_includes+=(-isystem "$dir")
-done < <(x86_64-w64-mingw32-g++-posix -xc++ -E -v - </dev/null 2>&1 |
-    sed -n '/^#include <...> search starts here/,/^End of search/p' |
-    grep -E '^ .*(/c\+\+|mingw32/include)')
-clang-tidy --quiet "${windows_only[@]}" -- --target=x86_64-w64-mingw32 -std=c++17 \
-    "${mingw_includes[@]}"
+    mingw_includes+=("--extra-arg=-isystem$dir")
+done < <(x86_64-w64-mingw32-g++-posix -E -x c++ -v - </dev/null 2>&1 |
+    sed -n '/^#include <...>/,/^End of search/s/^ //p' | grep -E '/c\+\+|mingw32/include$')
+clang-tidy -p build/windows-x64-test --quiet "${mingw_includes[@]}" src/*.cpp "${windows_tests[@]}"
 
 echo "== cppcheck"
 cppcheck --std=c++17 --language=c++ --enable=warning,style,performance,portability \

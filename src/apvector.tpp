@@ -11,7 +11,7 @@ apvector<itemType>::apvector(int size) : mySize(size), myList(nullptr)
         std::cerr << "Illegal vector size: " << size << std::endl;
         std::exit(1);
     }
-    myList = new itemType[size];
+    myList = new itemType[static_cast<std::size_t>(size)];  // not negative, checked above
 }
 
 template <class itemType>

@@ -82,10 +82,13 @@ class ProgramTest : public testing::Test
 
     // A fake "pause" first on PATH: it records each call and a snapshot of
     // the program's redirected standard output as it stood at that moment.
+    // It waits a little before it records anything, so a program that does
+    // not wait for its interpreter has always ended before the record exists.
     void InstallFakePause(int status)
     {
         const fs::path script = dir / "pause";
         std::ofstream(script) << "#!/bin/sh\n"
+                              << "sleep 0.2\n"
                               << "cat '" << (dir / "out").string() << "' > '"
                               << (dir / "snapshot").string() << "'\n"
                               << "echo \"called with $# arguments\" >> '"

@@ -2,24 +2,33 @@
 # The Windows program under wine, seen from the outside: the five lines with
 # CRLF line ends (text mode on a redirected stdout), then cmd's own "pause"
 # prompt, and status 0. With standard input at end-of-file, cmd's pause
-# returns at once. The clock cannot be frozen under wine, so the password is
-# checked for its make-up; the exact values rest on the unit tests.
+# returns at once.
+#
+# The password must be the very one the Linux build prints, under libfaketime,
+# for one of the whole seconds from just before the start to just after the
+# end of the Windows run: wine's clock is the host's, and the same second
+# must give the same password on both platforms.
 # Usage: windows_dialogue_test.sh <wine launcher> <password-generator.exe>
+#                                 <Linux password-generator> <libfaketime.so.1>
 set -u
 wine=$1
 exe=$2
+host=$3
+faketime=$4
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 fail() {
-    echo "FAIL: $*"
+    printf "FAIL: %s\n" "$*"
     echo "--- standard output:"
     od -c "$tmp/out" | head -20
     exit 1
 }
 
+before=$(date +%s)
 "$wine" "$exe" ignored arguments </dev/null >"$tmp/out" 2>"$tmp/err"
 status=$?
+after=$(date +%s)
 [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
 
 cr=$(printf '\r')
@@ -43,4 +52,14 @@ digits=$(printf '%s' "$pw" | tr -cd 0-9 | wc -c)
 # Whatever follows the password line is cmd's, and its pause prompt is there.
 tail -n +6 "$tmp/out" | grep -q "Press any key" || fail "no pause prompt after the password line"
 
-echo "ok: $pw, then the pause prompt"
+second=$before
+while [ "$second" -le "$after" ]; do
+    linux=$(LD_PRELOAD=$faketime FAKETIME_FMT=%s FAKETIME=$second "$host" </dev/null |
+        sed -n 's/^Your password is: //p')
+    if [ "$linux" = "$pw" ]; then
+        echo "ok: $pw, the password of second $second (run from $before to $after), then the pause prompt"
+        exit 0
+    fi
+    second=$((second + 1))
+done
+fail "password '$pw' is not the Linux build's for any second from $before to $after"

@@ -1,0 +1,52 @@
+#!/bin/sh
+# The Windows program hands "pause" to the interpreter that COMSPEC names,
+# exactly once, after all five lines stand, and keeps its own status when the
+# interpreter fails. A fake interpreter (fake_comspec.exe) records its command
+# line and a snapshot of the program's redirected output, then returns 7.
+#
+# A COMSPEC set in the Unix environment does not reach a Windows program under
+# wine, so it is set inside wine's cmd, which then starts the program.
+# Usage: windows_comspec_test.sh <wine launcher> <password-generator.exe> <fake_comspec.exe>
+set -u
+wine=$1
+exe=$2
+fake=$3
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+fail() {
+    printf "FAIL: %s\n" "$*"
+    for f in out.txt calls.txt snapshot.txt; do
+        echo "--- $f:"
+        od -c "$tmp/$f" 2>/dev/null | head -20
+    done
+    exit 1
+}
+
+# wine's drive Z: is the Unix root.
+windows_path() {
+    printf 'Z:%s' "$1" | tr / '\\'
+}
+
+cp "$fake" "$tmp/fake.exe"
+comspec=$(windows_path "$tmp/fake.exe")
+program=$(windows_path "$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")")
+
+"$wine" cmd /c "set COMSPEC=$comspec&& $program" </dev/null >"$tmp/out.txt" 2>"$tmp/err"
+status=$?
+[ "$status" -eq 0 ] || fail "exit status $status, expected 0 although the interpreter returned 7"
+
+[ -f "$tmp/calls.txt" ] || fail "the interpreter was never called"
+cr=$(printf '\r')
+[ "$(cat "$tmp/calls.txt")" = "$comspec /c pause" ] ||
+    fail "the interpreter was not called exactly once as '$comspec /c pause'"
+
+# The snapshot is the whole output: all five lines stood before the
+# interpreter started, and nothing was written after it.
+lines=$(grep -c "$cr\$" "$tmp/snapshot.txt")
+[ "$lines" -eq 5 ] || fail "the interpreter saw $lines lines, expected 5"
+sed -n 5p "$tmp/snapshot.txt" | grep -q '^Your password is: [A-Za-z0-9]*'"$cr"'$' ||
+    fail "the fifth line the interpreter saw is not the password line"
+cmp -s "$tmp/snapshot.txt" "$tmp/out.txt" || fail "output changed after the interpreter was called"
+
+echo "ok: '$comspec /c pause' once, after the five lines; status 0"

@@ -4,23 +4,31 @@
 # window) starts it under wine. Checks that
 #  - one window appears, titled with the program's Windows path;
 #  - its console shows exactly the five lines, then cmd's pause prompt, read
-#    from the console's screen buffer by console_screen.exe;
+#    from the console's screen buffer by console_screen.exe; the password is
+#    the one the Linux build prints, under libfaketime, for one of the whole
+#    seconds from just before the start until it was read;
 #  - the window and the program are still there seconds later, at the prompt;
 #  - one key press closes the window and the program ends with status 0.
 # A screenshot of the open window is kept for a person to look at.
 #
 # Usage: console_window_test.sh <password-generator.exe> <console_screen.exe>
-#                               <screenshot.png> <wine launcher> [its arguments]
+#            <screenshot.png> <Linux password-generator> <libfaketime.so.1>
+#            <wine launcher> [its arguments]
 # The launcher is wine itself or a script that runs wine; it is handed
 # Windows programs (start, winepath, the two .exe files) and their arguments.
 # WINEPREFIX is taken from the environment; without one, a bare wine gets a
 # prefix of this test's own in the user's cache, never ~/.wine.
 set -u
-[ $# -ge 4 ] || { echo "usage: $0 <program.exe> <console_screen.exe> <shot.png> <wine> [args]"; exit 2; }
+[ $# -ge 6 ] || {
+    echo "usage: $0 <program.exe> <console_screen.exe> <shot.png> <Linux program> <libfaketime> <wine> [args]"
+    exit 2
+}
 exe=$1
 screen=$2
 shot=$3
-shift 3
+host=$4
+faketime=$5
+shift 5
 # "$@" is now the wine launcher.
 
 if [ -z "${WINEPREFIX:-}" ]; then
@@ -115,6 +123,7 @@ timeout -k 5 60 "$@" "$screen" --no-desktop 30 </dev/null 2>"$tmp/screen.err" ||
 
 # Double-clicked: a new console window. start /wait returns the program's
 # exit status once it has ended.
+before=$(date +%s)
 "$@" start /wait /unix "$exe" </dev/null >/dev/null 2>"$tmp/start.err" &
 start_pid=$!
 
@@ -122,6 +131,7 @@ prompt="Press any key to continue... "
 timeout -k 5 120 "$@" "$screen" "${exe##*/}" "$prompt" 60 </dev/null >"$tmp/screen" \
     2>>"$tmp/screen.err" ||
     fail "the pause prompt did not appear in the program's console"
+after=$(date +%s)
 
 window_found() {
     windows=$(xdotool search --onlyvisible --name 'password-generator' 2>/dev/null)
@@ -146,6 +156,13 @@ $prompt"
 printf '%s' "$pw" | grep -Eq '^[A-Za-z0-9]{6,16}$' || fail "password '$pw' is not 6-16 letters and digits"
 digits=$(printf '%s' "$pw" | tr -cd 0-9 | wc -c)
 [ "$digits" -eq 3 ] || fail "password '$pw' has $digits digits, expected 3"
+second=$before
+while [ "$(LD_PRELOAD=$faketime FAKETIME_FMT=%s FAKETIME=$second "$host" </dev/null |
+    sed -n 's/^Your password is: //p')" != "$pw" ]; do
+    second=$((second + 1))
+    [ "$second" -le "$after" ] ||
+        fail "password '$pw' is not the Linux build's for any second from $before to $after"
+done
 
 # Seconds later the window still stands at the prompt and the program waits.
 sleep 3
@@ -172,4 +189,5 @@ poll 100 window_gone || fail "the window stayed open after the program ended"
 none_left() { [ -z "$(our_processes)" ]; }
 poll 100 none_left || fail "processes left behind: $(our_processes)"
 
-printf 'ok: %s in a window titled %s, closed by one key; screenshot %s\n' "$pw" "$title" "$shot"
+printf 'ok: %s (second %s) in a window titled %s, closed by one key; screenshot %s\n' \
+    "$pw" "$second" "$title" "$shot"

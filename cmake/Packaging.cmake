@@ -112,4 +112,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/CPackProjectConfig.cmake.in
   ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake)
+# ... and the .deb is built once more by dpkg-deb, whose bytes do not depend
+# on the umask (see DebRebuild.cmake.in).
+find_program(PWGEN_DPKG_DEB dpkg-deb)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/DebRebuild.cmake.in
+  ${CMAKE_BINARY_DIR}/DebRebuild.cmake @ONLY)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_BINARY_DIR}/DebRebuild.cmake)
 include(CPack)

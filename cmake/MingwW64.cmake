@@ -12,7 +12,9 @@ set(CMAKE_CXX_COMPILER ${PWGEN_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${PWGEN_MINGW_TRIPLET}-windres)
 
 # Each .exe stands alone: no libstdc++, libgcc or winpthread DLL beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# The linker would stamp the PE header with the time of the link; without
+# the stamp two builds of one commit are the same bytes.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
 
 set(CMAKE_FIND_ROOT_PATH /usr/${PWGEN_MINGW_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

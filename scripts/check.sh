@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Quality gates: formatting, clang-tidy, cppcheck, the manual page, and what
-# `cmake --install` and the packages hold. Fails on the first finding.
+# Quality gates: formatting, clang-tidy, cppcheck, the manual page, what
+# `cmake --install` and the packages hold, lintian on the .deb, and that every
+# shipped file builds to the same bytes twice. Fails on the first finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh g++ cmake make clang-format clang-tidy cppcheck groff man-db dpkg-dev \
-    libgtest-dev googletest faketime g++-mingw-w64-x86-64
+    libgtest-dev googletest faketime g++-mingw-w64-x86-64 g++-mingw-w64-i686 lintian unzip git
 
-sources=(src/*.cpp src/*.h src/*.tpp tests/*.cpp tests/*.h bench/floor.c)
+sources=(src/*.cpp src/*.h src/*.tpp tests/*.cpp tests/*.h bench/floor.c bench/*.cpp)
 
 echo "== clang-format"
 clang-format --dry-run --Werror "${sources[@]}"
@@ -46,27 +47,58 @@ cmake --preset release >/dev/null
 cmake --build --preset release >/dev/null
 stage=build/check/install
 rm -rf "$stage"
-cmake --install build/release --prefix "$stage" >/dev/null
-for f in bin/password-generator share/man/man1/password-generator.1; do
+cmake --install build/release --prefix "$stage" --strip >/dev/null
+for f in bin/password-generator share/man/man1/password-generator.1.gz \
+    share/doc/password-generator/copyright share/doc/password-generator/changelog.gz; do
     [ -f "$stage/$f" ] || { echo "missing after install: $f"; exit 1; }
 done
+[ ! -e "$stage/share/lintian" ] || { echo "the lintian override is for the package only"; exit 1; }
+gzip -t "$stage/share/man/man1/password-generator.1.gz"
 
 echo "== Debian package"
+# The package is made from the tested release tree, as the deb workflow does.
+cmake --preset release-test >/dev/null
+cmake --build --preset release-test >/dev/null
+rm -f build/packages/password-generator_*_amd64.deb
 cpack --preset deb >/dev/null
 deb=(build/packages/password-generator_*_amd64.deb)
 contents=$(dpkg-deb -c "${deb[0]}")
-grep -q ' ./usr/bin/password-generator$' <<<"$contents"
-grep -q ' ./usr/share/man/man1/password-generator.1$' <<<"$contents"
+for f in usr/bin/password-generator usr/share/man/man1/password-generator.1.gz \
+    usr/share/doc/password-generator/copyright usr/share/doc/password-generator/changelog.gz \
+    usr/share/lintian/overrides/password-generator; do
+    grep -q " ./$f\$" <<<"$contents" || { echo "missing from the package: $f"; exit 1; }
+done
 [ "$(dpkg-deb -f "${deb[0]}" Section)" = utils ]
 [ -z "$(dpkg-deb -f "${deb[0]}" Depends)" ]  # a fully static binary needs nothing
-echo "ok: ${deb[0]}"
+# lintian's errors and warnings fail the check (its informational notes and
+# the note on running as root do not).
+findings=$(lintian --pedantic "${deb[0]}" 2>/dev/null)
+if [ -n "$findings" ]; then
+    printf '%s\n' "$findings"
+    exit 1
+fi
+echo "ok: ${deb[0]}, lintian --pedantic clean"
 
-echo "== Windows archive"
-cmake --preset windows-x64 >/dev/null
-cmake --build --preset windows-x64 >/dev/null
-cpack --preset windows-zip >/dev/null
-zip=(build/packages/password-generator-*-win64.zip)
-listing=$(cmake -E tar tf "${zip[0]}")
-grep -q '/password-generator.exe$' <<<"$listing"
-grep -q '/README.md$' <<<"$listing"
-echo "ok: ${zip[0]}"
+echo "== Windows archives"
+rm -f build/packages/password-generator-*-win*.zip
+if ! log=$(cmake --workflow --preset windows-zip 2>&1); then
+    printf '%s\n' "$log"
+    exit 1
+fi
+for zip in build/packages/password-generator-*-win64.zip build/packages/password-generator-*-win32.zip; do
+    listing=$(cmake -E tar tf "$zip")
+    for f in password-generator.exe LICENSE.txt README.txt; do
+        grep -qx "$f" <<<"$listing" || { echo "missing from $zip: $f"; exit 1; }
+    done
+    [ "$(wc -l <<<"$listing")" -eq 3 ] || { echo "$zip holds more than it should:"; echo "$listing"; exit 1; }
+    # Text files for Windows: every line ends in CRLF.
+    for f in LICENSE.txt README.txt; do
+        lines=$(unzip -p "$zip" "$f" | wc -l)
+        crlf=$(unzip -p "$zip" "$f" | grep -c $'\r$')
+        [ "$lines" -gt 0 ] && [ "$lines" -eq "$crlf" ] || { echo "$zip: $f is not CRLF"; exit 1; }
+    done
+    echo "ok: $zip"
+done
+
+echo "== reproducible builds"
+scripts/reproducible.sh

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# How long finding a password by replay takes. Builds bench/replay (the
+# program's own main and RandGen, linked against the release build's
+# library), then for a day and for a year of start times takes the password
+# of the last second and tries every second up to it, on one core.
+# ALL=1 also tries all 2^32 seeds, which takes hours of processor time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh g++ cmake make >&2
+
+work=build/bench
+mkdir -p "$work"
+cmake --preset release >/dev/null
+cmake --build --preset release >/dev/null
+g++ -O3 -DNDEBUG -std=c++17 -Isrc -o "$work/replay" \
+    bench/replay.cpp bench/replay_main.cpp build/release/src/libpwgen_support.a
+
+# The replay must print what the program prints: the README's example run.
+[ "$("$work/replay" --show 1)" = ZM7Hyt76CIS ] || { echo "replay disagrees with the program" >&2; exit 1; }
+
+# try <what> <first second> <count>
+try() {
+    local last password
+    last=$(($2 + $3 - 1))
+    password=$("$work/replay" --show "$last")
+    echo "== $1: seconds $2 to $last, looking for $password (second $last)"
+    "$work/replay" "$password" "$2" "$3"
+}
+
+try "a day (2026-12-15 UTC)" 1797292800 86400
+try "a year (2026 UTC)" 1767225600 31536000
+if [ "${ALL:-0}" = 1 ]; then
+    try "every seed" 0 4294967296
+fi

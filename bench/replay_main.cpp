@@ -1,0 +1,5 @@
+// password-generator's own main, compiled once more under another name, so
+// that the replay runs the program's password algorithm itself and not a
+// copy of it.
+#define main PasswordGeneratorMain
+#include "main.cpp"

@@ -1,0 +1,86 @@
+# Converts CHANGELOG.md into a Debian changelog (cmake -P script).
+#   -DCHANGELOG=<CHANGELOG.md> -DOUTPUT=<file> -DPACKAGE=<name>
+#   -DVERSION=<version the package carries> -DMAINTAINER=<"Name <address>">
+# Every "## <version> (<YYYY-MM-DD>)" heading becomes one entry and every
+# "- " item under it one "  * " line; the entry's date is the heading's
+# date at midnight UTC. The newest entry must be VERSION, so a release cannot
+# ship with a changelog that forgot it.
+foreach(var CHANGELOG OUTPUT PACKAGE VERSION MAINTAINER)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "DebianChangelog.cmake: ${var} not set")
+  endif()
+endforeach()
+
+# RFC 2822 date of a day, midnight UTC; days from the civil calendar as in
+# the proleptic Gregorian count, weekday from 1970-01-01 (a Thursday).
+function(rfc2822_date iso out)
+  if(NOT iso MATCHES "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
+    message(FATAL_ERROR "CHANGELOG.md: bad date '${iso}' (want YYYY-MM-DD)")
+  endif()
+  set(year ${CMAKE_MATCH_1})
+  set(dd ${CMAKE_MATCH_3})
+  set(y ${year})
+  set(mm ${CMAKE_MATCH_2})
+  string(REGEX REPLACE "^0" "" m "${mm}")
+  string(REGEX REPLACE "^0" "" d "${dd}")
+  if(m LESS_EQUAL 2)
+    math(EXPR y "${y} - 1")
+    math(EXPR mp "${m} + 9")
+  else()
+    math(EXPR mp "${m} - 3")
+  endif()
+  math(EXPR era "${y} / 400")
+  math(EXPR yoe "${y} - ${era} * 400")
+  math(EXPR doy "(153 * ${mp} + 2) / 5 + ${d} - 1")
+  math(EXPR doe "${yoe} * 365 + ${yoe} / 4 - ${yoe} / 100 + ${doy}")
+  math(EXPR days "${era} * 146097 + ${doe} - 719468")
+  math(EXPR wd "(${days} + 4) % 7")
+  set(weekdays Sun Mon Tue Wed Thu Fri Sat)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  list(GET weekdays ${wd} wname)
+  math(EXPR mi "${m} - 1")
+  list(GET months ${mi} mname)
+  set(${out} "${wname}, ${dd} ${mname} ${year} 00:00:00 +0000" PARENT_SCOPE)
+endfunction()
+
+file(STRINGS "${CHANGELOG}" lines)
+set(text "")
+set(version "")
+set(first_version "")
+set(in_item FALSE)
+
+macro(close_entry)
+  if(version)
+    string(APPEND text "\n -- ${MAINTAINER}  ${date}\n")
+  endif()
+endmacro()
+
+foreach(line IN LISTS lines)
+  if(line MATCHES "^## ([^ ]+) \\(([^)]+)\\)$")
+    close_entry()
+    if(version)
+      string(APPEND text "\n")
+    endif()
+    set(version "${CMAKE_MATCH_1}")
+    rfc2822_date("${CMAKE_MATCH_2}" date)
+    if(NOT first_version)
+      set(first_version "${version}")
+    endif()
+    string(APPEND text "${PACKAGE} (${version}) unstable; urgency=medium\n\n")
+  elseif(NOT version)
+    # The introduction above the first release.
+  elseif(line MATCHES "^- (.*)$")
+    string(APPEND text "  * ${CMAKE_MATCH_1}\n")
+  elseif(line MATCHES "^  ([^ ].*)$")
+    string(APPEND text "    ${CMAKE_MATCH_1}\n")
+  elseif(NOT line STREQUAL "")
+    message(FATAL_ERROR "CHANGELOG.md: cannot place this line of ${version}: '${line}'")
+  endif()
+endforeach()
+close_entry()
+
+if(NOT first_version STREQUAL VERSION)
+  message(FATAL_ERROR "CHANGELOG.md: the newest entry is '${first_version}', "
+                      "the package is ${VERSION}: add a heading for ${VERSION}")
+endif()
+file(WRITE "${OUTPUT}" "${text}")

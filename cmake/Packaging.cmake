@@ -1,0 +1,121 @@
+# Install rules and the Debian package. The Windows archives are made by the
+# windows-zip tree (WindowsPackages.cmake) from the two Windows builds.
+include(GNUInstallDirs)
+# Directories the install creates get these modes whatever the umask, so the
+# packages come out the same on every machine.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+if(WIN32)
+  # What a Windows user gets: the program, the licence and a README of its
+  # own, side by side, with CRLF line ends.
+  include(WindowsDocs)
+  pwgen_windows_docs(${CMAKE_BINARY_DIR}/windows-docs ${CMAKE_SYSTEM_PROCESSOR})
+  install(TARGETS password-generator RUNTIME DESTINATION .)
+  install(FILES ${CMAKE_BINARY_DIR}/windows-docs/LICENSE.txt
+                ${CMAKE_BINARY_DIR}/windows-docs/README.txt DESTINATION .)
+  return()
+endif()
+
+set(PWGEN_DEB_MAINTAINER "The password-generator developers <password-generator@example.org>"
+  CACHE STRING "Maintainer of the Debian package and its changelog entries: Name <address>")
+find_program(PWGEN_GZIP gzip REQUIRED)
+find_package(Git QUIET)
+
+# Documents, made at build time: the manual page and the Debian changelog
+# compressed with gzip -9n (no name, no time: the same bytes every build),
+# and the licence as a machine-readable Debian copyright file.
+set(doc ${CMAKE_BINARY_DIR}/doc)
+file(CONFIGURE OUTPUT ${doc}/maintainer.txt CONTENT "${PWGEN_DEB_MAINTAINER}\n")
+add_custom_command(OUTPUT ${doc}/password-generator.1.gz
+  COMMAND ${CMAKE_COMMAND} -DGZIP=${PWGEN_GZIP}
+          -DINPUT=${PROJECT_SOURCE_DIR}/man/password-generator.1
+          -DOUTPUT=${doc}/password-generator.1.gz -P ${PROJECT_SOURCE_DIR}/cmake/Gzip.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/man/password-generator.1 ${PROJECT_SOURCE_DIR}/cmake/Gzip.cmake
+  COMMENT "Compressing the manual page" VERBATIM)
+add_custom_command(OUTPUT ${doc}/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -DCHANGELOG=${PROJECT_SOURCE_DIR}/CHANGELOG.md
+          -DOUTPUT=${doc}/changelog -DPACKAGE=${PROJECT_NAME} -DVERSION=${PROJECT_VERSION}
+          -DMAINTAINER=${PWGEN_DEB_MAINTAINER}
+          -P ${PROJECT_SOURCE_DIR}/cmake/DebianChangelog.cmake
+  COMMAND ${CMAKE_COMMAND} -DGZIP=${PWGEN_GZIP} -DINPUT=${doc}/changelog
+          -DOUTPUT=${doc}/changelog.gz -P ${PROJECT_SOURCE_DIR}/cmake/Gzip.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${doc}/maintainer.txt
+          ${PROJECT_SOURCE_DIR}/cmake/DebianChangelog.cmake ${PROJECT_SOURCE_DIR}/cmake/Gzip.cmake
+  COMMENT "Making the Debian changelog from CHANGELOG.md" VERBATIM)
+add_custom_target(docs ALL DEPENDS ${doc}/password-generator.1.gz ${doc}/changelog.gz)
+
+# The copyright file in the Debian machine-readable format (DEP-5): the MIT
+# licence, which Debian calls Expat, with its text from LICENSE.
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${doc}/LICENSE COPYONLY)
+file(STRINGS ${doc}/LICENSE licence_lines)
+set(copyright
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+  "Upstream-Name: ${PROJECT_NAME}\n\n"
+  "Files: *\n"
+  "Copyright: 2026 The password-generator developers\n"
+  "License: Expat")
+# The licence text follows LICENSE's own copyright line and the blank after it.
+set(state head)
+foreach(line IN LISTS licence_lines)
+  if(state STREQUAL "body")
+    if(line STREQUAL "")
+      list(APPEND copyright "\n .")
+    else()
+      list(APPEND copyright "\n ${line}")
+    endif()
+  elseif(state STREQUAL "head" AND line MATCHES "^Copyright ")
+    set(state blank)
+  elseif(state STREQUAL "blank" AND line STREQUAL "")
+    set(state body)
+  endif()
+endforeach()
+string(JOIN "" copyright ${copyright} "\n")
+file(CONFIGURE OUTPUT ${doc}/copyright CONTENT "${copyright}" @ONLY)
+
+install(TARGETS password-generator RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${doc}/password-generator.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${doc}/copyright ${doc}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# Only the package carries the lintian override: CPack installs this
+# component as well (CPACK_INSTALL_CMAKE_PROJECTS below); a plain install
+# leaves it out.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${PROJECT_NAME}
+  COMPONENT deb EXCLUDE_FROM_ALL)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_INSTALL_CMAKE_PROJECTS
+  "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/"
+  "${CMAKE_BINARY_DIR};${PROJECT_NAME};deb;/")
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VENDOR "The password-generator developers")
+set(CPACK_PACKAGE_CONTACT "${PWGEN_DEB_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "prints one random password of letters and three digits")
+# Debian's extended description: lines of at most 80 columns.
+string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "A small console program that prints one password of 6 to 16 characters,"
+  "letters of random case and exactly three digits, then hands the command"
+  "pause to the command interpreter."
+  "."
+  "The password depends only on the second the program started, so anyone who"
+  "knows roughly when it was made can recompute it: for throwaway and"
+  "low-stakes use, not for real accounts.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# Dependencies come from the binary itself: none for a fully static one.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Times in the package come from SOURCE_DATE_EPOCH, set from the last commit
+# when the caller has not set it (see CPackProjectConfig.cmake.in).
+configure_file(${PROJECT_SOURCE_DIR}/cmake/CPackProjectConfig.cmake.in
+  ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake)
+# ... and the .deb is built once more by dpkg-deb, whose bytes do not depend
+# on the umask (see DebRebuild.cmake.in).
+find_program(PWGEN_DPKG_DEB dpkg-deb)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/DebRebuild.cmake.in
+  ${CMAKE_BINARY_DIR}/DebRebuild.cmake @ONLY)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_BINARY_DIR}/DebRebuild.cmake)
+include(CPack)

@@ -1,7 +1,7 @@
-// A stand-in for the Windows command interpreter, for the tests. The program
-// under test finds it through COMSPEC. It records the command line it was
-// given and a snapshot of the program's redirected standard output (out.txt
-// beside this file) as it stood at that moment, then fails with status 7.
+// A stand-in for the Windows command interpreter: the test makes it the one
+// that system() starts. It records the command line it was given and a
+// snapshot of the program's redirected standard output (out.txt beside this
+// file) as it stood at that moment, then fails with status 7.
 
 #include <windows.h>
 

@@ -1,12 +1,15 @@
 #!/bin/sh
-# The Windows program hands "pause" to the interpreter that COMSPEC names,
+# The Windows program hands "pause" to the interpreter that system() starts,
 # exactly once, after all five lines stand, and keeps its own status when the
-# interpreter fails. A fake interpreter (fake_comspec.exe) records its command
-# line and a snapshot of the program's redirected output, then returns 7.
+# interpreter fails. A fake interpreter (fake_interpreter.exe) records its
+# command line and a snapshot of the program's redirected output, then
+# returns 7.
 #
-# A COMSPEC set in the Unix environment does not reach a Windows program under
-# wine, so it is set inside wine's cmd, which then starts the program.
-# Usage: windows_comspec_test.sh <wine launcher> <password-generator.exe> <fake_comspec.exe>
+# msvcrt's system() runs the program named by the environment variable
+# COMSPEC. Set in the Unix environment it does not reach a Windows program
+# under wine, so it is set inside wine's cmd, which then starts the program.
+#
+# Usage: windows_interpreter_test.sh <wine launcher> <password-generator.exe> <fake_interpreter.exe>
 set -u
 wine=$1
 exe=$2
@@ -29,17 +32,17 @@ windows_path() {
 }
 
 cp "$fake" "$tmp/fake.exe"
-comspec=$(windows_path "$tmp/fake.exe")
+fake_path=$(windows_path "$tmp/fake.exe")
 program=$(windows_path "$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")")
 
-"$wine" cmd /c "set COMSPEC=$comspec&& $program" </dev/null >"$tmp/out.txt" 2>"$tmp/err"
+"$wine" cmd /c "set COMSPEC=$fake_path&& $program" </dev/null >"$tmp/out.txt" 2>"$tmp/err"
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status, expected 0 although the interpreter returned 7"
 
 [ -f "$tmp/calls.txt" ] || fail "the interpreter was never called"
 cr=$(printf '\r')
-[ "$(cat "$tmp/calls.txt")" = "$comspec /c pause" ] ||
-    fail "the interpreter was not called exactly once as '$comspec /c pause'"
+[ "$(cat "$tmp/calls.txt")" = "$fake_path /c pause" ] ||
+    fail "the interpreter was not called exactly once as '$fake_path /c pause'"
 
 # The snapshot is the whole output: all five lines stood before the
 # interpreter started, and nothing was written after it.
@@ -49,4 +52,4 @@ sed -n 5p "$tmp/snapshot.txt" | grep -q '^Your password is: [A-Za-z0-9]*'"$cr"'$
     fail "the fifth line the interpreter saw is not the password line"
 cmp -s "$tmp/snapshot.txt" "$tmp/out.txt" || fail "output changed after the interpreter was called"
 
-echo "ok: '$comspec /c pause' once, after the five lines; status 0"
+echo "ok: '$fake_path /c pause' once, after the five lines; status 0"

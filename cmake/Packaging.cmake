@@ -20,7 +20,6 @@ endif()
 set(PWGEN_DEB_MAINTAINER "The password-generator developers <password-generator@example.org>"
   CACHE STRING "Maintainer of the Debian package and its changelog entries: Name <address>")
 find_program(PWGEN_GZIP gzip REQUIRED)
-find_package(Git QUIET)
 
 # Documents, made at build time: the manual page and the Debian changelog
 # compressed with gzip -9n (no name, no time: the same bytes every build),
@@ -87,8 +86,6 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_INSTALL_CMAKE_PROJECTS
   "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/"
   "${CMAKE_BINARY_DIR};${PROJECT_NAME};deb;/")
-set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
-set(CPACK_PACKAGE_VENDOR "The password-generator developers")
 set(CPACK_PACKAGE_CONTACT "${PWGEN_DEB_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "prints one random password of letters and three digits")
 # Debian's extended description: lines of at most 80 columns.
@@ -107,15 +104,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Dependencies come from the binary itself: none for a fully static one.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Times in the package come from SOURCE_DATE_EPOCH, set from the last commit
-# when the caller has not set it (see CPackProjectConfig.cmake.in).
-configure_file(${PROJECT_SOURCE_DIR}/cmake/CPackProjectConfig.cmake.in
-  ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake @ONLY)
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake)
-# ... and the .deb is built once more by dpkg-deb, whose bytes do not depend
-# on the umask (see DebRebuild.cmake.in).
+# The .deb is built once more by dpkg-deb, whose bytes do not depend on the
+# umask (see DebRebuild.cmake.in).
 find_program(PWGEN_DPKG_DEB dpkg-deb)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/DebRebuild.cmake.in
   ${CMAKE_BINARY_DIR}/DebRebuild.cmake @ONLY)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_BINARY_DIR}/DebRebuild.cmake)
+include(PackageCommon)
 include(CPack)

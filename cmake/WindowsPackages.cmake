@@ -3,7 +3,6 @@
 # one .zip per architecture: the program, LICENSE.txt and a README.txt for
 # Windows users.
 include(WindowsDocs)
-find_package(Git QUIET)
 
 # Preset, processor, and the archive's system name (also the component).
 set(_pwgen_presets windows-x64 windows-x86)
@@ -36,12 +35,8 @@ foreach(preset processor system IN ZIP_LISTS _pwgen_presets _pwgen_processors _p
 endforeach()
 
 set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
-set(CPACK_PACKAGE_VENDOR "The password-generator developers")
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING IGNORE)
 set(CPACK_STRIP_FILES OFF)
-configure_file(${PROJECT_SOURCE_DIR}/cmake/CPackProjectConfig.cmake.in
-  ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake @ONLY)
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake)
+include(PackageCommon)
 include(CPack)

@@ -18,13 +18,14 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-reproducible.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 unset SOURCE_DATE_EPOCH
 
+version=$(sed -n 's/^project(password-generator VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 shipped=(
     build/release/src/password-generator
-    build/packages/password-generator_1.0.0_amd64.deb
+    "build/packages/password-generator_${version}_amd64.deb"
     build/windows-zip/windows-x64/src/password-generator.exe
     build/windows-zip/windows-x86/src/password-generator.exe
-    build/packages/password-generator-1.0.0-win64.zip
-    build/packages/password-generator-1.0.0-win32.zip
+    "build/packages/password-generator-$version-win64.zip"
+    "build/packages/password-generator-$version-win32.zip"
 )
 
 # build <folder> <umask>

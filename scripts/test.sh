@@ -2,8 +2,8 @@
 # Builds and runs every test, warnings as errors: the debug build, the same
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer, again built by
 # clang against libc++, the statically linked release build, and both Windows
-# builds under wine: x86_64, and the 32-bit i686 one through cmake/wine-i686.sh,
-# each also in a console window of its own on a virtual X display.
+# builds under wine: x86_64 (also in a console window of its own on a virtual
+# X display), and the 32-bit i686 one through cmake/wine-i686.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -153,16 +153,8 @@ Password Generated.
 Your password is: $pw
 $prompt"
 [ "$(cat "$tmp/screen")" = "$expected" ] || fail "the console does not show the five lines and the prompt"
-printf '%s' "$pw" | grep -Eq '^[A-Za-z0-9]{6,16}$' || fail "password '$pw' is not 6-16 letters and digits"
-digits=$(printf '%s' "$pw" | tr -cd 0-9 | wc -c)
-[ "$digits" -eq 3 ] || fail "password '$pw' has $digits digits, expected 3"
-second=$before
-while [ "$(LD_PRELOAD=$faketime FAKETIME_FMT=%s FAKETIME=$second "$host" </dev/null |
-    sed -n 's/^Your password is: //p')" != "$pw" ]; do
-    second=$((second + 1))
-    [ "$second" -le "$after" ] ||
-        fail "password '$pw' is not the Linux build's for any second from $before to $after"
-done
+second=$(sh "$(dirname "$0")/password_second.sh" "$host" "$faketime" "$pw" "$before" "$after") ||
+    fail "$second"
 
 # Seconds later the window still stands at the prompt and the program waits.
 sleep 3

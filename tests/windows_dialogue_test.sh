@@ -45,21 +45,10 @@ case $line5 in
 esac
 pw=${line5#Your password is: }
 pw=${pw%"$cr"}
-printf '%s' "$pw" | grep -Eq '^[A-Za-z0-9]{6,16}$' || fail "password '$pw' is not 6-16 letters and digits"
-digits=$(printf '%s' "$pw" | tr -cd 0-9 | wc -c)
-[ "$digits" -eq 3 ] || fail "password '$pw' has $digits digits, expected 3"
 
 # Whatever follows the password line is cmd's, and its pause prompt is there.
 tail -n +6 "$tmp/out" | grep -q "Press any key" || fail "no pause prompt after the password line"
 
-second=$before
-while [ "$second" -le "$after" ]; do
-    linux=$(LD_PRELOAD=$faketime FAKETIME_FMT=%s FAKETIME=$second "$host" </dev/null |
-        sed -n 's/^Your password is: //p')
-    if [ "$linux" = "$pw" ]; then
-        echo "ok: $pw, the password of second $second (run from $before to $after), then the pause prompt"
-        exit 0
-    fi
-    second=$((second + 1))
-done
-fail "password '$pw' is not the Linux build's for any second from $before to $after"
+second=$(sh "$(dirname "$0")/password_second.sh" "$host" "$faketime" "$pw" "$before" "$after") ||
+    fail "$second"
+echo "ok: $pw, the password of second $second (run from $before to $after), then the pause prompt"

@@ -38,5 +38,13 @@ set(CPACK_GENERATOR ZIP)
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING IGNORE)
 set(CPACK_STRIP_FILES OFF)
+find_program(PWGEN_STRIP_NONDETERMINISM strip-nondeterminism)
+if(NOT PWGEN_STRIP_NONDETERMINISM)
+  message(FATAL_ERROR "strip-nondeterminism not found: the .zip archives would carry "
+                      "the builder's user and time zone. Install Debian's "
+                      "strip-nondeterminism package.")
+endif()
+set(CPACK_PWGEN_STRIP_NONDETERMINISM ${PWGEN_STRIP_NONDETERMINISM})
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ZipStripNondeterminism.cmake)
 include(PackageCommon)
 include(CPack)

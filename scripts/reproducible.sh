@@ -1,65 +1,50 @@
 #!/usr/bin/env bash
-# Builds every shipped file twice from the commit at HEAD, in two folders of
-# different names, one after the other and under different umasks, and
-# compares them byte for byte: the Linux binary, the .deb, both Windows
-# programs and both Windows archives. Times come from the last commit
-# (SOURCE_DATE_EPOCH is unset for the test).
-# Uncommitted changes are not part of the test: it builds from fresh clones.
+# Checks that every shipped file is the same bytes however it is built, with
+# the Reproducible Builds project's own tools: reprotest runs the release
+# command (scripts/release.sh) twice on a fresh clone of the commit at HEAD,
+# once as a control and once with everything it can vary here changed, and
+# diffoscope compares the Linux program, the .deb, both .exe, both .zip and
+# SHA256SUMS. On a difference, diffoscope's report is kept in build/reprotest.
+#
+# Varied: environment, build path, kernel name, ASLR, number of CPUs, time
+# (faketime), file order (disorderfs), host and domain name, HOME, locale,
+# PATH, time zone and umask. Not varied: the user and group, because
+# reprotest 0.7.23 switches users with `sudo -h localhost`, which the sudo of
+# Debian 12 refuses; and the file order where the machine has no FUSE.
+# Uncommitted changes are not part of the test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh g++ cmake make git gzip dpkg-dev g++-mingw-w64-x86-64 g++-mingw-w64-i686
+scripts/deps.sh git reprotest diffoscope-minimal disorderfs faketime locales-all \
+    g++ cmake make libgtest-dev gzip dpkg-dev g++-mingw-w64-x86-64 g++-mingw-w64-i686 \
+    strip-nondeterminism
 
 rev=$(git rev-parse HEAD)
 if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
     echo "note: uncommitted changes are not tested; building $rev"
 fi
-work=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-reproducible.XXXXXX")
+report=$PWD/build/reprotest
+rm -rf "$report"
+mkdir -p build
+work=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-reprotest.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-unset SOURCE_DATE_EPOCH
+git clone -q --no-checkout . "$work/source"
+git -C "$work/source" checkout -q --detach "$rev"
 
-version=$(sed -n 's/^project(password-generator VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-shipped=(
-    build/release/src/password-generator
-    "build/packages/password-generator_${version}_amd64.deb"
-    build/windows-zip/windows-x64/src/password-generator.exe
-    build/windows-zip/windows-x86/src/password-generator.exe
-    "build/packages/password-generator-$version-win64.zip"
-    "build/packages/password-generator-$version-win32.zip"
-)
-
-# build <folder> <umask>
-build() {
-    git clone -q --no-checkout . "$1"
-    git -C "$1" checkout -q --detach "$rev"
-    if ! (
-        cd "$1"
-        umask "$2"
-        cmake --preset release
-        cmake --build --preset release
-        cpack --config build/release/CPackConfig.cmake -B build/packages
-        cmake --workflow --preset windows-zip
-    ) >"$1.log" 2>&1; then
-        cat "$1.log" >&2
-        echo "FAIL: the build in $1 failed" >&2
-        exit 1
+vary=(--vary=-user_group)
+if ! [ -c /dev/fuse ] || ! command -v fusermount >/dev/null; then
+    echo "note: no FUSE here, so the file order is not varied"
+    vary+=(--vary=-fileordering)
+fi
+# Times come from the commit (SOURCE_DATE_EPOCH is unset for the test).
+if ! (cd "$work/source" && env -u SOURCE_DATE_EPOCH reprotest --store-dir "$report" "${vary[@]}" \
+    -c 'scripts/release.sh >/dev/null' . \
+    'build/packages/SHA256SUMS build/packages/password-generator*') >"$work/log" 2>&1; then
+    tail -n 40 "$work/log"
+    echo "FAIL: two builds of $rev differ, or a build failed (the lines above are reprotest's)."
+    if ls "$report"/*.diffoscope.out >/dev/null 2>&1; then
+        echo "diffoscope's report: $(ls "$report"/*.diffoscope.out)"
     fi
-}
-
-build "$work/first" 022
-sleep 1
-build "$work/second-build-elsewhere" 002
-
-status=0
-for f in "${shipped[@]}"; do
-    if ! [ -f "$work/first/$f" ] || ! [ -f "$work/second-build-elsewhere/$f" ]; then
-        echo "FAIL: not built: $f"
-        status=1
-    elif cmp -s "$work/first/$f" "$work/second-build-elsewhere/$f"; then
-        echo "same bytes: $f"
-    else
-        echo "FAIL: differs between the two builds: $f"
-        status=1
-    fi
-done
-exit $status
+    exit 1
+fi
+sed -n '/^No differences in/,/^[0-9a-f]\{64\}  .*SHA256SUMS$/p;/^[0-9a-f]\{64\}  /p' "$work/log" | uniq

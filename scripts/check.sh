@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Quality gates: formatting, clang-tidy, cppcheck, the manual page, what
-# `cmake --install` and the packages hold, lintian on the .deb, and that every
-# shipped file builds to the same bytes twice. Fails on the first finding.
+# `cmake --install` and the release files hold, lintian on the .deb, and that
+# every shipped file is the same bytes however it is built (reprotest). Fails
+# on the first finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh g++ cmake make clang-format clang-tidy cppcheck groff man-db dpkg-dev \
-    libgtest-dev googletest faketime g++-mingw-w64-x86-64 g++-mingw-w64-i686 lintian unzip git
+    libgtest-dev googletest faketime g++-mingw-w64-x86-64 g++-mingw-w64-i686 lintian unzip git \
+    strip-nondeterminism binutils
 
 sources=(src/*.cpp src/*.h src/*.tpp tests/*.cpp tests/*.h bench/floor.c bench/*.cpp)
 
@@ -55,37 +57,62 @@ done
 [ ! -e "$stage/share/lintian" ] || { echo "the lintian override is for the package only"; exit 1; }
 gzip -t "$stage/share/man/man1/password-generator.1.gz"
 
+echo "== release files"
+# What a release ships, made by the release command: the .deb from the tested
+# release build, both Windows archives, the bare programs and SHA256SUMS.
+if ! log=$(scripts/release.sh 2>&1); then
+    printf '%s\n' "$log"
+    exit 1
+fi
+version=$(sed -n 's/^project(password-generator VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+out=build/packages
+(cd "$out" && sha256sum --quiet --strict -c SHA256SUMS)
+[ "$(wc -l <"$out/SHA256SUMS")" -eq 6 ] || { echo "SHA256SUMS does not cover the six files"; exit 1; }
+echo "ok: $out/SHA256SUMS"
+
+# Stripped: no symbols, debug sections or compiler notes in what ships.
+if readelf -S "$out/password-generator-$version-linux-amd64" | grep -E '\.(symtab|debug_|comment)'; then
+    echo "the Linux program is not stripped"
+    exit 1
+fi
+for arch in win64:x86_64 win32:i686; do
+    if "${arch#*:}-w64-mingw32-objdump" -h "$out/password-generator-$version-${arch%%:*}.exe" | grep -E '\.debug_|\.stab'; then
+        echo "the ${arch%%:*} program is not stripped"
+        exit 1
+    fi
+done
+# The Windows programs that ship are the very ones the tests ran, where the
+# test builds are there (scripts/test.sh makes them).
+for pair in windows-x64-test:windows-x64 windows-x86-test:windows-x86; do
+    tested=build/${pair%%:*}/src/password-generator.exe
+    shipped=build/windows-zip/${pair#*:}/src/password-generator.exe
+    if [ -f "$tested" ]; then
+        cmp "$tested" "$shipped" || { echo "$shipped is not the tested $tested"; exit 1; }
+        echo "ok: $shipped is the tested program"
+    fi
+done
+
 echo "== Debian package"
-# The package is made from the tested release tree, as the deb workflow does.
-cmake --preset release-test >/dev/null
-cmake --build --preset release-test >/dev/null
-rm -f build/packages/password-generator_*_amd64.deb
-cpack --preset deb >/dev/null
-deb=(build/packages/password-generator_*_amd64.deb)
-contents=$(dpkg-deb -c "${deb[0]}")
+deb=$out/password-generator_${version}_amd64.deb
+contents=$(dpkg-deb -c "$deb")
 for f in usr/bin/password-generator usr/share/man/man1/password-generator.1.gz \
     usr/share/doc/password-generator/copyright usr/share/doc/password-generator/changelog.gz \
     usr/share/lintian/overrides/password-generator; do
     grep -q " ./$f\$" <<<"$contents" || { echo "missing from the package: $f"; exit 1; }
 done
-[ "$(dpkg-deb -f "${deb[0]}" Section)" = utils ]
-[ -z "$(dpkg-deb -f "${deb[0]}" Depends)" ]  # a fully static binary needs nothing
-# lintian's errors and warnings fail the check (its informational notes and
-# the note on running as root do not).
-findings=$(lintian --pedantic "${deb[0]}" 2>/dev/null)
+[ "$(dpkg-deb -f "$deb" Section)" = utils ]
+[ -z "$(dpkg-deb -f "$deb" Depends)" ]  # a fully static binary needs nothing
+# Any lintian finding fails the check, informational notes included (the
+# complaint about running lintian as root goes to standard error).
+findings=$(lintian --pedantic --display-info "$deb" 2>/dev/null)
 if [ -n "$findings" ]; then
     printf '%s\n' "$findings"
     exit 1
 fi
-echo "ok: ${deb[0]}, lintian --pedantic clean"
+echo "ok: $deb, lintian --pedantic --display-info clean"
 
 echo "== Windows archives"
-rm -f build/packages/password-generator-*-win*.zip
-if ! log=$(cmake --workflow --preset windows-zip 2>&1); then
-    printf '%s\n' "$log"
-    exit 1
-fi
-for zip in build/packages/password-generator-*-win64.zip build/packages/password-generator-*-win32.zip; do
+for zip in "$out/password-generator-$version-win64.zip" "$out/password-generator-$version-win32.zip"; do
     listing=$(cmake -E tar tf "$zip")
     for f in password-generator.exe LICENSE.txt README.txt; do
         grep -qx "$f" <<<"$listing" || { echo "missing from $zip: $f"; exit 1; }

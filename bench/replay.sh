@@ -3,7 +3,9 @@
 # program's own main and RandGen, linked against the release build's
 # library), then for a day and for a year of start times takes the password
 # of the last second and tries every second up to it, on one core.
-# ALL=1 also tries all 2^32 seeds, which takes hours of processor time.
+# ALL=1 also tries all 2^32 seeds: about half an hour of processor time on
+# one core (32 minutes on a 2-core virtual machine, 2026-12-16; the figures
+# are in docs/security.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -11,14 +11,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh g++ cmake make >&2
-
+bench/build_replay.sh
 work=build/bench
-mkdir -p "$work"
-cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
-g++ -O3 -DNDEBUG -std=c++17 -Isrc -o "$work/replay" \
-    bench/replay.cpp bench/replay_main.cpp build/release/src/libpwgen_support.a
 g++ -O2 -std=c++17 -static -o "$work/clock_lag" bench/clock_lag.cpp
 prog=build/release/src/password-generator
 

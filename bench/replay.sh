@@ -9,17 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh g++ cmake make >&2
-
+bench/build_replay.sh
 work=build/bench
-mkdir -p "$work"
-cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
-g++ -O3 -DNDEBUG -std=c++17 -Isrc -o "$work/replay" \
-    bench/replay.cpp bench/replay_main.cpp build/release/src/libpwgen_support.a
-
-# The replay must print what the program prints: the README's example run.
-[ "$("$work/replay" --show 1)" = ZM7Hyt76CIS ] || { echo "replay disagrees with the program" >&2; exit 1; }
 
 # try <what> <first second> <count>
 try() {

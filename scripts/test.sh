@@ -55,11 +55,11 @@ fi
 cmake --preset windows-x86-test >/dev/null
 cmake --build --preset windows-x86-test
 if [ "$native" = yes ]; then
-    echo "-- native route: Debian's 32-bit wine"
+    echo "== windows-x86-test, native route: Debian's 32-bit wine"
     ctest --preset windows-x86-test
-    echo "-- emulated route (PWGEN_I686_EMULATED=1): the Windows tests"
+    echo "== windows-x86-test, emulated route (PWGEN_I686_EMULATED=1): the Windows tests"
     PWGEN_I686_EMULATED=1 ctest --preset windows-x86-test -R '^windows:'
 else
-    echo "-- emulated route only: this kernel cannot run 32-bit programs, so the native route (Debian's 32-bit wine) cannot run here"
+    echo "note: this kernel cannot run 32-bit programs, so the native route (Debian's 32-bit wine) cannot run here; the emulated route runs the tests"
     ctest --preset windows-x86-test
 fi

@@ -1,24 +1,34 @@
 #!/bin/sh
 # Makes the tree that runs Debian's 32-bit wine loader under qemu user-mode
-# emulation, for kernels that cannot run 32-bit code themselves. Nothing is
-# installed: the packages are downloaded through a private apt configuration
-# (apt checks each one against the archive's signed indexes) and unpacked.
+# emulation, for kernels that cannot run 32-bit code themselves, and the wine
+# prefix that goes with it. Nothing is installed: the packages are downloaded
+# through a private apt configuration (apt checks each one against the
+# archive's signed indexes) and unpacked.
 #
 #   <dir>/root/                   the unpacked i386 wine, its i386 libraries
 #                                 and qemu-i386; qemu's -L root for the guest
 #   <dir>/root/usr/lib/wine/wine  a script: qemu-i386 running wine.elf. wine
 #                                 starts every child (wineboot, services, the
 #                                 cmd behind "pause") through this path
+#   <dir>/prefix/                 the 32-bit wine prefix, made while trying
 #   <dir>/manifest                package, version, architecture and sha256 of
 #                                 every .deb the tree came from
 #
-# Usage: wine-i686-tree.sh <dir>    (<dir> is made anew; the caller locks)
+# Usage: wine-i686-tree.sh <dir> <lowest qemu version>
+# <dir> is made anew; the caller (wine-i686.sh) locks, and sets up wine's
+# environment (quiet, no display). qemu-user is the newest version the suites
+# offer at or above the lowest version given (an upstream version such as
+# 10.0.2); should it fail, the next older one is tried, down to that version.
+# A version works when the emulated loader answers, makes the prefix and runs
+# a program whose exit status comes back.
 set -eu
+[ $# -eq 2 ] || {
+    echo "usage: $0 <dir> <lowest qemu version>" >&2
+    exit 2
+}
 dir=$1
+floor=$2
 
-# qemu-user from the backports suite: the 7.2 of Debian 12's own suite fails
-# on wine's fixed-address mappings. Pinned to the version this was tried with.
-qemu_version='1:10.0.2+ds-2+deb13u1~bpo12+1'
 # The i386 loader talks to the machine's native 64-bit wineserver, so it has
 # to be the very same wine version.
 wine_version=$(dpkg-query -W -f='${Version}' wine64 2>/dev/null) || {
@@ -30,21 +40,25 @@ wine_version=$(dpkg-query -W -f='${Version}' wine64 2>/dev/null) || {
     exit 1
 }
 # The i386 libraries wine needs for console programs; the rest of libwine's
-# dependencies (sound, X11, gstreamer, ...) are for what the tests never use.
-# Not FreeType either: under the emulation wine's font set-up with FreeType
-# jumps to address 0 in every process that loads fonts (cmd among them), and
-# each then starts a new explorer.exe that fails the same way. The versions are
-# whatever the signed indexes offer; the manifest records them.
+# dependencies (sound, gstreamer, ...) are for what the tests never use.
+# Not FreeType: under the emulation wine's font set-up with FreeType jumps to
+# address 0 in every process that loads fonts, and each then starts a new
+# explorer.exe that fails the same way. Nor X11, so wine opens no windows: with
+# Debian's i386 X11 libraries it can, but a console window cannot work, as its
+# conhost.exe divides by the font's cell size, zero without FreeType. The
+# versions are whatever the signed indexes offer; the manifest records them.
 packages="wine32:i386=$wine_version libwine:i386=$wine_version
-qemu-user=$qemu_version libz-mingw-w64 libc6:i386 libgcc-s1:i386"
+libz-mingw-w64 libc6:i386 libgcc-s1:i386"
 
 . /etc/os-release
 codename=${VERSION_CODENAME:?no VERSION_CODENAME in /etc/os-release}
 
 work=$dir.new
-rm -rf "$work"
-mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/apt/preferences.d" \
-    "$work/debs" "$work/root"
+apt_dir=$dir.apt
+rm -rf "$work" "$apt_dir"
+trap 'rm -rf "$work" "$apt_dir"' EXIT
+mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/preferences.d" \
+    "$apt_dir/debs"
 
 # The machine's own mirrors: the one serving "$codename" also serves the
 # backports suite; the security suite comes from where the machine gets it.
@@ -60,68 +74,130 @@ keyring=/usr/share/keyrings/debian-archive-keyring.gpg
     echo "deb [signed-by=$keyring] $main_uri $codename main"
     echo "deb [signed-by=$keyring] $main_uri $codename-backports main"
     [ -z "$security_uri" ] || echo "deb [signed-by=$keyring] $security_uri $codename-security main"
-} >"$work/apt/sources.list"
+} >"$apt_dir/sources.list"
 
-apt_get() {
-    apt-get -q \
-        -o Dir::Etc::SourceList="$work/apt/sources.list" -o Dir::Etc::SourceParts=- \
-        -o Dir::Etc::Preferences=/dev/null -o Dir::Etc::PreferencesParts="$work/apt/preferences.d" \
-        -o Dir::State::Lists="$work/apt/lists" -o Dir::State::Status=/dev/null \
-        -o Dir::Cache="$work/apt/cache" \
+# apt-get or apt-cache with the private configuration.
+apt_private() {
+    tool=$1
+    shift
+    "$tool" -q \
+        -o Dir::Etc::SourceList="$apt_dir/sources.list" -o Dir::Etc::SourceParts=- \
+        -o Dir::Etc::Preferences=/dev/null -o Dir::Etc::PreferencesParts="$apt_dir/preferences.d" \
+        -o Dir::State::Lists="$apt_dir/lists" -o Dir::State::Status=/dev/null \
+        -o Dir::Cache="$apt_dir/cache" \
         -o APT::Architectures::=amd64 -o APT::Architectures::=i386 \
         -o APT::Sandbox::User="$(id -un)" "$@"
 }
-echo "wine-i686-tree: downloading the i386 wine $wine_version, its libraries and qemu-user" >&2
-apt_get --error-on=any update >/dev/null
-# shellcheck disable=SC2086 # the package list splits on white space
-(cd "$work/debs" && apt_get download $packages >/dev/null)
+apt_private apt-get --error-on=any update >/dev/null
 
-for deb in "$work"/debs/*.deb; do
-    case $deb in
-    */qemu-user_*) dpkg-deb --fsys-tarfile "$deb" | tar -xf - -C "$work/root" ./usr/bin/qemu-i386 ;;
-    *) dpkg-deb -x "$deb" "$work/root" ;;
-    esac
-    printf '%s %s %s %s\n' "$(dpkg-deb -f "$deb" Package)" "$(dpkg-deb -f "$deb" Version)" \
-        "$(dpkg-deb -f "$deb" Architecture)" "$(sha256sum <"$deb" | cut -d' ' -f1)"
-done >"$work/manifest"
-rm -rf "$work/apt" "$work/debs"
-
-root=$work/root
-final_root=$dir/root
-wine_dir=$root/usr/lib/wine
-
-# What libwine's maintainer script would do: zlib1.dll from mingw-w64's zlib,
-# marked as a wine builtin.
-zlib=$root/usr/i686-w64-mingw32/lib/zlib1.dll
-{
-    head -c 64 "$zlib"
-    printf 'Wine builtin DLL'
-    head -c 16 /dev/zero
-    tail -c +97 "$zlib"
-} >"$root/usr/lib/i386-linux-gnu/wine/i386-windows/zlib1.dll"
-
-# The guest's dynamic linker finds the i386 libraries through a cache of its
-# own (made after the move below); the machine's /etc/ld.so.cache knows none.
-printf '%s\n' "$final_root/lib/i386-linux-gnu" "$final_root/usr/lib/i386-linux-gnu" \
-    >"$root/etc/ld.so.conf"
-
-mv "$wine_dir/wine" "$wine_dir/wine.elf"
-cat >"$wine_dir/wine" <<EOF
-#!/bin/sh
-exec "$final_root/usr/bin/qemu-i386" -L "$final_root" -0 "\$0" "$final_root/usr/lib/wine/wine.elf" "\$@"
-EOF
-chmod 755 "$wine_dir/wine"
-rm -f "$wine_dir/wineserver" "$wine_dir/wineserver32"
-ln -s /usr/lib/wine/wineserver64 "$wine_dir/wineserver"
-
-rm -rf "$dir"
-mv "$work" "$dir"
-/sbin/ldconfig -X -f "$final_root/etc/ld.so.conf" -C "$final_root/etc/ld.so.cache"
-
-# The tree works when the loader answers.
-version=$("$final_root/usr/lib/wine/wine" --version) || {
-    echo "wine-i686-tree: the emulated wine loader does not start" >&2
-    rm -rf "$dir"
+# Every qemu-user the suites offer, newest first (apt keeps a package's
+# versions in that order); those below the floor are not tried. The backports
+# suite keeps only its newest.
+offered=$(apt_private apt-cache madison qemu-user | awk -F' [|] ' '!seen[$2]++ { print $2 }')
+tried=
+candidates=
+for qemu_version in $offered; do
+    if dpkg --compare-versions "${qemu_version#*:}" lt "$floor"; then
+        tried="$tried, $qemu_version (below $floor)"
+    else
+        candidates="$candidates $qemu_version"
+    fi
+done
+no_qemu() {
+    echo "wine-i686-tree: no qemu-user $floor or newer runs the i386 wine; offered: ${tried#, }" >&2
     exit 1
 }
-echo "wine-i686-tree: $version under $("$final_root/usr/bin/qemu-i386" --version | head -n 1), in $dir" >&2
+[ -n "$candidates" ] || no_qemu
+
+echo "wine-i686-tree: downloading the i386 wine $wine_version and its libraries" >&2
+# shellcheck disable=SC2086 # the package list splits on white space
+(cd "$apt_dir/debs" && apt_private apt-get download $packages >/dev/null)
+
+final_root=$dir/root
+loader=$final_root/usr/lib/wine/wine
+server=$final_root/usr/lib/wine/wineserver
+
+# Makes the tree with qemu-user $1 in $work and moves it to $dir.
+make_tree() {
+    qemu_debs=$apt_dir/qemu/$1
+    mkdir -p "$qemu_debs"
+    (cd "$qemu_debs" && apt_private apt-get download "qemu-user=$1" >/dev/null) || return 1
+    rm -rf "$work" "$dir"
+    mkdir -p "$work/root"
+    for deb in "$apt_dir"/debs/*.deb "$qemu_debs"/*.deb; do
+        case $deb in
+        */qemu-user_*) dpkg-deb --fsys-tarfile "$deb" | tar -xf - -C "$work/root" ./usr/bin/qemu-i386 ;;
+        *) dpkg-deb -x "$deb" "$work/root" ;;
+        esac
+        printf '%s %s %s %s\n' "$(dpkg-deb -f "$deb" Package)" "$(dpkg-deb -f "$deb" Version)" \
+            "$(dpkg-deb -f "$deb" Architecture)" "$(sha256sum <"$deb" | cut -d' ' -f1)"
+    done >"$work/manifest"
+
+    root=$work/root
+    wine_dir=$root/usr/lib/wine
+
+    # What libwine's maintainer script would do: zlib1.dll from mingw-w64's
+    # zlib, marked as a wine builtin.
+    zlib=$root/usr/i686-w64-mingw32/lib/zlib1.dll
+    {
+        head -c 64 "$zlib"
+        printf 'Wine builtin DLL'
+        head -c 16 /dev/zero
+        tail -c +97 "$zlib"
+    } >"$root/usr/lib/i386-linux-gnu/wine/i386-windows/zlib1.dll"
+
+    # The guest's dynamic linker finds the i386 libraries through a cache of
+    # its own (made after the move below); the machine's /etc/ld.so.cache
+    # knows none.
+    printf '%s\n' "$final_root/lib/i386-linux-gnu" "$final_root/usr/lib/i386-linux-gnu" \
+        >"$root/etc/ld.so.conf"
+
+    mv "$wine_dir/wine" "$wine_dir/wine.elf"
+    printf '#!/bin/sh\nexec "%s" -L "%s" -0 "$0" "%s" "$@"\n' "$final_root/usr/bin/qemu-i386" \
+        "$final_root" "$final_root/usr/lib/wine/wine.elf" >"$wine_dir/wine"
+    chmod 755 "$wine_dir/wine"
+    rm -f "$wine_dir/wineserver" "$wine_dir/wineserver32"
+    ln -s /usr/lib/wine/wineserver64 "$wine_dir/wineserver"
+
+    mv "$work" "$dir"
+    /sbin/ldconfig -X -f "$final_root/etc/ld.so.conf" -C "$final_root/etc/ld.so.cache"
+}
+
+# Tries the tree in $dir and makes its prefix; prints why it does not work.
+try_tree() {
+    version=$("$loader" --version 2>&1) || {
+        printf '%s\n' "$version" >&2
+        echo "its wine loader does not start"
+        return 1
+    }
+    echo "wine-i686-tree: $version under $("$final_root/usr/bin/qemu-i386" --version | head -n 1)" >&2
+    export WINEPREFIX="$dir/prefix" WINEARCH=win32
+    # wineboot runs from a directory wine can map, or it complains.
+    (cd / && "$loader" wineboot --init </dev/null >&2) || {
+        echo "wineboot --init failed"
+        return 1
+    }
+    # The server writes the registry out when it ends.
+    "$server" -w
+    status=0
+    (cd / && "$loader" cmd /c exit 3 </dev/null >&2) || status=$?
+    "$server" -w
+    [ "$status" -eq 3 ] || {
+        echo "cmd /c exit 3 gave status $status"
+        return 1
+    }
+    touch "$dir/prefix/.complete"
+}
+
+for qemu_version in $candidates; do
+    echo "wine-i686-tree: trying qemu-user $qemu_version" >&2
+    make_tree "$qemu_version"
+    if why=$(try_tree); then
+        echo "wine-i686-tree: made $dir with qemu-user $qemu_version" >&2
+        exit 0
+    fi
+    echo "wine-i686-tree: qemu-user $qemu_version: $why" >&2
+    tried="$tried, $qemu_version ($why)"
+    rm -rf "$dir"
+done
+no_qemu

@@ -5,13 +5,24 @@
 #
 #   wine-i686.sh <program.exe> [args...]
 #
-# The 32-bit wine prefix is made once per machine, in
-# ${XDG_CACHE_HOME:-$HOME/.cache}/password-generator/wine-i686, and reused.
 # Which wine runs the program is decided by trying: where the kernel runs a
 # tiny static i386 program (i386-probe.sh) and Debian's 32-bit wine
-# (wine32:i386) answers, that wine does. Elsewhere, on kernels that cannot run
-# 32-bit code at all, the same i386 wine loader runs under qemu user-mode
-# emulation, from a tree made once beside the prefix by wine-i686-tree.sh.
+# (wine32:i386) answers, that wine does (the native route). Elsewhere, on
+# kernels that cannot run 32-bit code at all, the same i386 wine loader runs
+# under qemu user-mode emulation, from a tree made once by wine-i686-tree.sh
+# (the emulated route). Each route keeps its own 32-bit wine prefix, made once
+# per machine and reused, under ${XDG_CACHE_HOME:-$HOME/.cache}/password-generator:
+# wine-i686 for the native route, wine-i686-tree/prefix for the emulated one.
+#
+# Settings, from the environment:
+#   PWGEN_I686_EMULATED=1    take the emulated route even where the native one
+#                            runs, so that it is tested there too
+#   PWGEN_I686_QEMU_FLOOR=V  the lowest qemu-user version the emulated route
+#                            takes (default 10.0.2: Debian 12's own 7.2 fails
+#                            on wine's fixed-address mappings, 10.0.2 works)
+#   PWGEN_I686_DISPLAY=D     the X display wine may open windows on; without
+#                            it wine gets none. The emulated wine opens none
+#                            either way (wine-i686-tree.sh says why)
 #
 # One wine server serves all runs: it is started here to stay 60 seconds after
 # its last program ends, so a test run pays for wine's start-up once.
@@ -23,8 +34,8 @@ set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
 cache=${XDG_CACHE_HOME:-${HOME:?}/.cache}/password-generator
-prefix=$cache/wine-i686
 tree=$cache/wine-i686-tree
+qemu_floor=${PWGEN_I686_QEMU_FLOOR:-10.0.2}
 mkdir -p "$cache"
 
 fail() {
@@ -32,33 +43,43 @@ fail() {
     exit 125
 }
 
-# Quiet, no Mono or Gecko installer, a console and no display.
-export WINEPREFIX="$prefix" WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY WINEARCH WINELOADER WINESERVER WINEDLLPATH
+# Quiet, no Mono or Gecko installer, no menu entries or file associations in
+# the user's desktop settings, a console and no display.
+export WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+unset DISPLAY WAYLAND_DISPLAY WINEARCH WINELOADER WINESERVER WINEDLLPATH WINEPREFIX
 
-if sh "$here/i386-probe.sh" && /usr/lib/wine/wine --version >/dev/null 2>&1; then
+if [ "${PWGEN_I686_EMULATED:-}" != 1 ] && sh "$here/i386-probe.sh" &&
+    /usr/lib/wine/wine --version >/dev/null 2>&1; then
     loader=/usr/lib/wine/wine
     server=/usr/lib/wine/wineserver64
     [ -x "$server" ] || server=/usr/lib/wine/wineserver32
+    prefix=$cache/wine-i686
     tree_ready() { true; }
 else
     loader=$tree/root/usr/lib/wine/wine
     server=$tree/root/usr/lib/wine/wineserver
-    # The tree's loader must be the version of the machine's wine server.
+    prefix=$tree/prefix
+    # The tree's loader must be the version of the machine's wine server, and
+    # its qemu-user no older than the floor. The tree comes with its prefix.
     tree_ready() {
-        [ -x "$loader" ] &&
-            grep -qx "wine32 $(dpkg-query -W -f='${Version}' wine64 2>/dev/null) i386 .*" "$tree/manifest"
+        [ -x "$loader" ] && [ -e "$prefix/.complete" ] &&
+            grep -qx "wine32 $(dpkg-query -W -f='${Version}' wine64 2>/dev/null) i386 .*" "$tree/manifest" &&
+            qemu=$(awk '$1 == "qemu-user" { print $2 }' "$tree/manifest") &&
+            dpkg --compare-versions "${qemu#*:}" ge "$qemu_floor"
     }
 fi
+export WINEPREFIX="$prefix"
 
 # Both are made at most once, by whichever run comes first; the others wait.
 if ! tree_ready || [ ! -e "$prefix/.complete" ]; then
     exec 9>"$cache/wine-i686.lock"
     flock 9
     if ! tree_ready; then
-        sh "$here/wine-i686-tree.sh" "$tree" 9>&- </dev/null >"$cache/wine-i686-tree.log" 2>&1 ||
-            fail "cannot make the emulated wine in $tree; the output is in $cache/wine-i686-tree.log"
-        rm -rf "$prefix"
+        # A server would outlive the prefix that goes with the old tree.
+        [ ! -d "$prefix" ] || /usr/lib/wine/wineserver64 -k 9>&- 2>/dev/null || true
+        log=$cache/wine-i686-tree.log
+        sh "$here/wine-i686-tree.sh" "$tree" "$qemu_floor" 9>&- </dev/null >"$log" 2>&1 ||
+            fail "cannot make the emulated wine in $tree: $(tail -n 1 "$log" | sed 's/^wine-i686-tree: //'); the whole output is in $log"
     fi
     if [ ! -e "$prefix/.complete" ]; then
         rm -rf "$prefix"
@@ -84,6 +105,7 @@ if "$server" -p60 9>&- 2>/dev/null; then
 fi
 flock -u 9
 exec 9>&-
+[ -z "${PWGEN_I686_DISPLAY:-}" ] || export DISPLAY="$PWGEN_I686_DISPLAY"
 
 # Without FreeType (see wine-i686-tree.sh) wine prints a four-line notice on
 # standard error in each process that sets up fonts, cmd among them. Those

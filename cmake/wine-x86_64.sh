@@ -10,8 +10,9 @@ set -eu
 
 : "${WINEPREFIX:=${XDG_CACHE_HOME:-$HOME/.cache}/password-generator/wine-x86_64}"
 : "${WINEDEBUG:=-all}"
-# No .NET or HTML engine: the prefix would offer to download them.
-: "${WINEDLLOVERRIDES:=mscoree,mshtml=}"
+# No .NET or HTML engine: the prefix would offer to download them. No menu
+# entries or file associations in the user's desktop settings either.
+: "${WINEDLLOVERRIDES:=mscoree,mshtml,winemenubuilder.exe=}"
 export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 unset WINEARCH
 wine=/usr/lib/wine/wine64

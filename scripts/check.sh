@@ -19,9 +19,20 @@ clang-format --dry-run --Werror "${sources[@]}"
 mapfile -t windows_tests < <(grep -l '^#include <windows.h>' tests/*.cpp)
 mapfile -t host_tests < <(grep -L '^#include <windows.h>' tests/*.cpp)
 
+# clang-tidy counts on standard error the warnings it suppressed ("N warnings
+# generated.") even when it finds nothing; its output is shown only when it
+# fails, and then in full. Every finding fails (WarningsAsErrors in .clang-tidy).
+tidy() {
+    local log
+    if ! log=$(clang-tidy --quiet "$@" 2>&1); then
+        printf '%s\n' "$log"
+        exit 1
+    fi
+}
+
 echo "== clang-tidy"
 cmake --preset dev >/dev/null  # for compile_commands.json
-clang-tidy -p build/dev --quiet src/*.cpp "${host_tests[@]}"
+tidy -p build/dev src/*.cpp "${host_tests[@]}"
 
 echo "== clang-tidy (Windows x86_64)"
 cmake --preset windows-x64-test >/dev/null
@@ -31,7 +42,7 @@ while read -r dir; do
     mingw_includes+=("--extra-arg=-isystem$dir")
 done < <(x86_64-w64-mingw32-g++-posix -E -x c++ -v - </dev/null 2>&1 |
     sed -n '/^#include <...>/,/^End of search/s/^ //p' | grep -E '/c\+\+|mingw32/include$')
-clang-tidy -p build/windows-x64-test --quiet "${mingw_includes[@]}" src/*.cpp "${windows_tests[@]}"
+tidy -p build/windows-x64-test "${mingw_includes[@]}" src/*.cpp "${windows_tests[@]}"
 
 echo "== cppcheck"
 cppcheck --std=c++17 --language=c++ --enable=warning,style,performance,portability \

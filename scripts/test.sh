@@ -2,8 +2,11 @@
 # Builds and runs every test, warnings as errors: the debug build, the same
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer, again built by
 # clang against libc++, the statically linked release build, and both Windows
-# builds under wine: x86_64 (also in a console window of its own on a virtual
-# X display), and the 32-bit i686 one through cmake/wine-i686.sh.
+# builds under wine: x86_64, and the 32-bit i686 one through
+# cmake/wine-i686.sh, by both of its routes where this kernel runs 32-bit
+# programs. Each Windows build is also run in a console window of its own on a
+# virtual X display; ctest reports that test skipped where the wine cannot
+# open a window (the emulated 32-bit one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,20 +27,39 @@ cmake --build --preset windows-x64-test
 ctest --preset windows-x64-test
 
 echo "== windows-x86-test"
-# Where this kernel runs 32-bit programs, Debian's own 32-bit wine runs the
-# i686 build. Elsewhere the launcher fetches the same wine and qemu-user into
-# its cache (once, about a minute) and runs it under emulation.
+# cmake/wine-i686.sh runs the i686 build by one of two routes: Debian's own
+# 32-bit wine where this kernel runs 32-bit programs (the native route), or
+# the same wine under qemu-user's emulation, fetched into the launcher's cache
+# once (about a minute). Where the kernel runs 32-bit programs, the Windows
+# tests run by the emulated route too (PWGEN_I686_EMULATED=1), so that neither
+# route breaks unseen.
+# Each route keeps its own prefix and server, stopped here at the end.
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/password-generator
+stop_servers() {
+    for prefix in "$cache/wine-i686" "$cache/wine-i686-tree/prefix"; do
+        [ ! -d "$prefix" ] || WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    done
+}
+trap stop_servers EXIT
 if sh cmake/i386-probe.sh; then
+    native=yes
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
         sudo=()
         [ "$(id -u)" -eq 0 ] || sudo=(sudo)
         "${sudo[@]}" dpkg --add-architecture i386
     fi
     scripts/deps.sh wine32:i386
+else
+    native=no
 fi
-# The launcher keeps its own prefix and server, stopped here at the end.
-x86_prefix=${XDG_CACHE_HOME:-$HOME/.cache}/password-generator/wine-i686
-trap 'WINEPREFIX=$x86_prefix wineserver -k 2>/dev/null || true' EXIT
 cmake --preset windows-x86-test >/dev/null
 cmake --build --preset windows-x86-test
-ctest --preset windows-x86-test
+if [ "$native" = yes ]; then
+    echo "== windows-x86-test, native route: Debian's 32-bit wine"
+    ctest --preset windows-x86-test
+    echo "== windows-x86-test, emulated route (PWGEN_I686_EMULATED=1): the Windows tests"
+    PWGEN_I686_EMULATED=1 ctest --preset windows-x86-test -R '^windows:'
+else
+    echo "note: this kernel cannot run 32-bit programs, so the native route (Debian's 32-bit wine) cannot run here; the emulated route runs the tests"
+    ctest --preset windows-x86-test
+fi

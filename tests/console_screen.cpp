@@ -19,6 +19,11 @@
 // the next window opens on a desktop that its own opener starts, on its own
 // display. Exit status 0 then, 1 on a timeout.
 //
+// Usage: console_screen --window
+//
+// Opens a hidden window of its own and closes it again: exit status 0 when it
+// could, 3 when it could not (a wine without a display driver).
+//
 // A Windows console program; the tests run it under wine.
 
 #include <windows.h>
@@ -99,6 +104,28 @@ static bool WaitNoDesktop(unsigned long limitMs)
     return true;
 }
 
+// Whether this process can open a window.
+static bool CanOpenWindow()
+{
+    HWND window = CreateWindowExA(0,
+                                  "STATIC",
+                                  "console_screen",
+                                  WS_POPUP,
+                                  0,
+                                  0,
+                                  16,
+                                  16,
+                                  nullptr,
+                                  nullptr,
+                                  GetModuleHandleA(nullptr),
+                                  nullptr);
+    if (window == nullptr) {
+        return false;
+    }
+    DestroyWindow(window);
+    return true;
+}
+
 // The rows of the attached console from the top down to the cursor; false
 // when the console cannot be read.
 static bool ReadScreen(vector<string>& rows)
@@ -155,9 +182,13 @@ int main(int argc, char** argv)
     if (argc == 3 && string(argv[1]) == "--no-desktop") {
         return WaitNoDesktop(strtoul(argv[2], nullptr, 10) * 1000UL) ? 0 : 1;
     }
+    if (argc == 2 && string(argv[1]) == "--window") {
+        return CanOpenWindow() ? 0 : 3;
+    }
     if (argc != 4) {
         (void)fputs("usage: console_screen <program.exe> <text> <seconds>\n"
-                    "       console_screen --no-desktop <seconds>\n",
+                    "       console_screen --no-desktop <seconds>\n"
+                    "       console_screen --window\n",
                     stderr);
         return 2;
     }

@@ -10,6 +10,8 @@
 #  - the window and the program are still there seconds later, at the prompt;
 #  - one key press closes the window and the program ends with status 0.
 # A screenshot of the open window is kept for a person to look at.
+# Where the launcher's wine cannot open a window at all (the emulated 32-bit
+# wine has no display driver), the test is skipped: exit status 77.
 #
 # Usage: console_window_test.sh <password-generator.exe> <console_screen.exe>
 #            <screenshot.png> <Linux password-generator> <libfaketime.so.1>
@@ -40,8 +42,11 @@ if [ -z "${WINEPREFIX:-}" ]; then
         ;;
     esac
 fi
+# Quiet, and no menu entries or file associations in the user's desktop
+# settings (the launchers do the same).
 WINEDEBUG=${WINEDEBUG:--all}
-export WINEDEBUG
+WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=}
+export WINEDEBUG WINEDLLOVERRIDES
 for tool in Xvfb xdotool import timeout; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
@@ -107,7 +112,9 @@ xvfb_pid=$!
 display_ready() { [ -s "$tmp/display" ]; }
 poll 100 display_ready || fail "Xvfb did not start"
 DISPLAY=:$(tr -d '[:space:]' <"$tmp/display")
-export DISPLAY
+# cmake/wine-i686.sh gives wine no display but the one named here.
+PWGEN_I686_DISPLAY=$DISPLAY
+export DISPLAY PWGEN_I686_DISPLAY
 
 title=$(timeout -k 5 120 "$@" winepath -w "$exe" 2>"$tmp/winepath.err" </dev/null | tr -d '\r') ||
     fail "winepath failed"
@@ -120,6 +127,19 @@ title=$(timeout -k 5 120 "$@" winepath -w "$exe" 2>"$tmp/winepath.err" </dev/nul
 # runs alone).
 timeout -k 5 60 "$@" "$screen" --no-desktop 30 </dev/null 2>"$tmp/screen.err" ||
     fail "a desktop of wine's, not on this test's display, stayed open"
+
+# A wine that cannot open a window cannot run this test. The helper's hidden
+# window opens the desktop, now on this test's display.
+status=0
+timeout -k 5 120 "$@" "$screen" --window </dev/null 2>>"$tmp/screen.err" || status=$?
+case $status in
+0) ;;
+3)
+    echo "SKIP: this wine cannot open a window (it has no display driver): $*"
+    exit 77
+    ;;
+*) fail "console_screen --window ended with status $status" ;;
+esac
 
 # Double-clicked: a new console window. start /wait returns the program's
 # exit status once it has ended.

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Runs a Windows x86_64 program under wine: wine-x86_64.sh <program.exe> [args...]
 #
-# The wine prefix (about 600 MB) is made once per machine in a cache outside
-# the build tree and reused; remove it with
+# The wine prefix (695 MB with Debian 12's wine 8.0; more once its 32-bit wine
+# is installed too) is made once per machine in a cache outside the build tree
+# and reused; remove it with
 #   rm -rf "${XDG_CACHE_HOME:-$HOME/.cache}/password-generator/wine-x86_64"
 # A WINEPREFIX set by the caller is used instead. Wine's own diagnostics are
 # off, and making the prefix is silent unless it fails.

@@ -4,7 +4,8 @@
 # command (scripts/release.sh) twice on a fresh clone of the commit at HEAD,
 # once as a control and once with everything it can vary here changed, and
 # diffoscope compares the Linux program, the .deb, both .exe, both .zip and
-# SHA256SUMS. On a difference, diffoscope's report is kept in build/reprotest.
+# SHA256SUMS. reprotest's output is kept in build/reprotest.log and, on a
+# difference, diffoscope's report in build/reprotest.
 #
 # Varied: environment, build path, kernel name, ASLR, number of CPUs, time
 # (faketime), file order (disorderfs), host and domain name, HOME, locale,
@@ -24,7 +25,7 @@ if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
     echo "note: uncommitted changes are not tested; building $rev"
 fi
 report=$PWD/build/reprotest
-rm -rf "$report"
+rm -rf "$report" "$report.log"
 mkdir -p build
 work=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-reprotest.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -37,14 +38,15 @@ if ! [ -c /dev/fuse ] || ! command -v fusermount >/dev/null; then
     vary+=(--vary=-fileordering)
 fi
 # Times come from the commit (SOURCE_DATE_EPOCH is unset for the test).
+log=$report.log
 if ! (cd "$work/source" && env -u SOURCE_DATE_EPOCH reprotest --store-dir "$report" "${vary[@]}" \
-    -c 'scripts/release.sh >/dev/null' . \
-    'build/packages/SHA256SUMS build/packages/password-generator*') >"$work/log" 2>&1; then
-    tail -n 40 "$work/log"
-    echo "FAIL: two builds of $rev differ, or a build failed (the lines above are reprotest's)."
+    -c scripts/release.sh . \
+    'build/packages/SHA256SUMS build/packages/password-generator*') >"$log" 2>&1; then
+    tail -n 40 "$log"
+    echo "FAIL: two builds of $rev differ, or a build failed; reprotest's output is in $log"
     if ls "$report"/*.diffoscope.out >/dev/null 2>&1; then
         echo "diffoscope's report: $(ls "$report"/*.diffoscope.out)"
     fi
     exit 1
 fi
-sed -n '/^No differences in/,/^[0-9a-f]\{64\}  .*SHA256SUMS$/p;/^[0-9a-f]\{64\}  /p' "$work/log" | uniq
+sed -n '/^No differences in/,/^[0-9a-f]\{64\}  .*SHA256SUMS$/p;/^[0-9a-f]\{64\}  /p' "$log" | uniq

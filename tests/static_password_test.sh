@@ -20,10 +20,13 @@ fail() {
     exit 1
 }
 
-before=$(date +%s)
+# The window is read from the kernel's clock, as the static program reads
+# it: not through a libfaketime the caller may have preloaded.
+now() { env -u LD_PRELOAD date +%s; }
+before=$(now)
 "$program" </dev/null >"$tmp/out" 2>"$tmp/err"
 status=$?
-after=$(date +%s)
+after=$(now)
 [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
 pw=$(sed -n 's/^Your password is: //p' "$tmp/out")
 [ -n "$pw" ] || fail "no line 'Your password is: ...'"

@@ -49,4 +49,5 @@ if ! (cd "$work/source" && env -u SOURCE_DATE_EPOCH reprotest --store-dir "$repo
     fi
     exit 1
 fi
-sed -n '/^No differences in/,/^[0-9a-f]\{64\}  .*SHA256SUMS$/p;/^[0-9a-f]\{64\}  /p' "$log" | uniq
+# reprotest's verdict and the sums, without its hint to vary what cannot be.
+sed -n '/^No differences in/,$p' "$log" | grep -v '^However, other factors'

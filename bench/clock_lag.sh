@@ -11,18 +11,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bench/build_replay.sh
-work=build/bench
-g++ -O2 -std=c++17 -static -o "$work/clock_lag" bench/clock_lag.cpp
-prog=build/release/src/password-generator
+scripts/deps.sh g++ cmake make >&2
+cmake --workflow --preset bench >/dev/null
+bin=build/bench/bench
+prog=build/bench/src/password-generator
 
 echo "== time() against the precise clock, ${TURNS:-20} turns"
-"$work/clock_lag" "${TURNS:-20}"
+"$bin/clock_lag" "${TURNS:-20}"
 
 declare -A known
 # password_of <second>: sets $password, the password a run seeded with it prints.
 password_of() {
-    [ -n "${known[$1]:-}" ] || known[$1]=$("$work/replay" --show "$1")
+    [ -n "${known[$1]:-}" ] || known[$1]=$("$bin/replay" --show "$1")
     password=${known[$1]}
 }
 

@@ -1,24 +1,25 @@
 #!/usr/bin/env bash
-# How long finding a password by replay takes. Builds bench/replay (the
-# program's own main and RandGen, linked against the release build's
-# library), then for a day and for a year of start times takes the password
-# of the last second and tries every second up to it, on one core.
+# How long finding a password by replay takes. Builds the benchmarks (the
+# bench preset), then with bench/replay (the program's own main and RandGen)
+# takes the password of the last second of a day and of a year of start
+# times and tries every second up to it, on one core.
 # ALL=1 also tries all 2^32 seeds: about half an hour of processor time on
 # one core (32 minutes on a 2-core virtual machine, 2026-12-16; the figures
 # are in docs/security.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bench/build_replay.sh
-work=build/bench
+scripts/deps.sh g++ cmake make >&2
+cmake --workflow --preset bench >/dev/null
+replay=build/bench/bench/replay
 
 # try <what> <first second> <count>
 try() {
     local last password
     last=$(($2 + $3 - 1))
-    password=$("$work/replay" --show "$last")
+    password=$("$replay" --show "$last")
     echo "== $1: seconds $2 to $last, looking for $password (second $last)"
-    "$work/replay" "$password" "$2" "$3"
+    "$replay" "$password" "$2" "$3"
 }
 
 try "a day (2026-12-15 UTC)" 1797292800 86400

@@ -14,16 +14,13 @@ scripts/deps.sh g++ gcc cmake make hyperfine valgrind python3 >&2
 
 rounds=${ROUNDS:-5}
 runs=${RUNS:-200}
-work=build/bench
+work=build/bench/results
 mkdir -p "$work"
 
-cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
-gcc -O2 -static -o "$work/floor" bench/floor.c
-g++ -O2 -static -std=c++17 -o "$work/floor-iostream" bench/floor_iostream.cpp
-prog=build/release/src/password-generator
-floor=$work/floor
-floor_io=$work/floor-iostream
+cmake --workflow --preset bench >/dev/null
+prog=build/bench/src/password-generator
+floor=build/bench/bench/floor
+floor_io=build/bench/bench/floor-iostream
 
 # Wall time: several rounds, each timing all three, so drift hits all alike.
 rm -f "$work"/wall-*.json

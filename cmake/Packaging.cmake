@@ -1,6 +1,14 @@
-# Install rules and the Debian package. The Windows archives are made by the
-# windows-zip tree (WindowsPackages.cmake) from the two Windows builds.
+# Install rules and packages: the Debian package from the release build, a
+# .zip archive from each Windows build. Every time stamp in a package comes
+# from SOURCE_DATE_EPOCH, or else the last commit (CPackProjectConfig.cmake.in),
+# so two builds of one commit give the same bytes.
 include(GNUInstallDirs)
+find_package(Git QUIET)
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VENDOR "The password-generator developers")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/CPackProjectConfig.cmake.in
+  ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake)
 # Directories the install creates get these modes whatever the umask, so the
 # packages come out the same on every machine.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -8,12 +16,32 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 if(WIN32)
   # What a Windows user gets: the program, the licence and a README of its
-  # own, side by side, with CRLF line ends.
-  include(WindowsDocs)
-  pwgen_windows_docs(${CMAKE_BINARY_DIR}/windows-docs ${CMAKE_SYSTEM_PROCESSOR})
+  # own, side by side, with CRLF line ends, in
+  # password-generator-<version>-win64.zip (x86_64) or -win32.zip (i686).
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+    set(PWGEN_WINDOWS_ARCH "64-bit (x86_64)")
+    set(system win64)
+  else()
+    set(PWGEN_WINDOWS_ARCH "32-bit (i686)")
+    set(system win32)
+  endif()
+  set(docs ${CMAKE_BINARY_DIR}/windows-docs)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${docs}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt ${docs}/README.txt
+    @ONLY NEWLINE_STYLE CRLF)
   install(TARGETS password-generator RUNTIME DESTINATION .)
-  install(FILES ${CMAKE_BINARY_DIR}/windows-docs/LICENSE.txt
-                ${CMAKE_BINARY_DIR}/windows-docs/README.txt DESTINATION .)
+  install(FILES ${docs}/LICENSE.txt ${docs}/README.txt DESTINATION .)
+
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${system})
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  # cpack packs what the build made: the program the tests ran. Packing
+  # builds nothing more (the tests' own programs need not be built for it).
+  set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+  find_program(PWGEN_STRIP_NONDETERMINISM strip-nondeterminism)
+  set(CPACK_PWGEN_STRIP_NONDETERMINISM ${PWGEN_STRIP_NONDETERMINISM})
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ZipStripNondeterminism.cmake)
+  include(CPack)
   return()
 endif()
 
@@ -104,11 +132,4 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Dependencies come from the binary itself: none for a fully static one.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The .deb is built once more by dpkg-deb, whose bytes do not depend on the
-# umask (see DebRebuild.cmake.in).
-find_program(PWGEN_DPKG_DEB dpkg-deb)
-configure_file(${PROJECT_SOURCE_DIR}/cmake/DebRebuild.cmake.in
-  ${CMAKE_BINARY_DIR}/DebRebuild.cmake @ONLY)
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_BINARY_DIR}/DebRebuild.cmake)
-include(PackageCommon)
 include(CPack)

@@ -4,6 +4,11 @@
 # depend on who built it and where. Debian's strip-nondeterminism, the tool
 # Debian's own package builds use for this, gives every member owner 0 and
 # the time from SOURCE_DATE_EPOCH (which CPackProjectConfig.cmake has set).
+if(NOT CPACK_PWGEN_STRIP_NONDETERMINISM)
+  message(FATAL_ERROR "strip-nondeterminism not found: the .zip archives would carry "
+                      "the builder's user and time zone. Install Debian's "
+                      "strip-nondeterminism package.")
+endif()
 set(_pwgen_timestamp "")
 if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
   set(_pwgen_timestamp --timestamp "$ENV{SOURCE_DATE_EPOCH}")

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Quality gates: formatting, clang-tidy, cppcheck, the manual page, what
-# `cmake --install` and the release files hold, lintian on the .deb, and that
-# every shipped file is the same bytes however it is built (reprotest). Fails
-# on the first finding.
+# Quality gates: formatting, clang-tidy, cppcheck, shellcheck, the manual
+# page, what `cmake --install` and the release files hold, lintian on the
+# .deb, and that every shipped file is the same bytes however it is built
+# (reprotest). Fails on the first finding. A gate judges a tool's output only
+# once the tool itself has succeeded.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh g++ cmake make clang-format clang-tidy cppcheck groff man-db dpkg-dev \
-    libgtest-dev googletest faketime g++-mingw-w64-x86-64 g++-mingw-w64-i686 lintian unzip git \
-    strip-nondeterminism binutils
+scripts/deps.sh g++ cmake make clang-format clang-tidy cppcheck shellcheck groff man-db \
+    dpkg-dev libgtest-dev googletest faketime g++-mingw-w64-x86-64 g++-mingw-w64-i686 lintian \
+    unzip git strip-nondeterminism binutils
+
+fail() {
+    printf 'FAIL: %s\n' "$*"
+    exit 1
+}
 
 sources=(src/*.cpp src/*.h src/*.tpp tests/*.cpp tests/*.h bench/floor.c bench/*.cpp)
 
@@ -16,8 +22,15 @@ echo "== clang-format"
 clang-format --dry-run --Werror "${sources[@]}"
 
 # Test helpers that are Windows programs are checked with the Windows build.
-mapfile -t windows_tests < <(grep -l '^#include <windows.h>' tests/*.cpp)
-mapfile -t host_tests < <(grep -L '^#include <windows.h>' tests/*.cpp)
+windows_tests=()
+host_tests=()
+for f in tests/*.cpp; do
+    if grep -q '^#include <windows.h>' "$f"; then
+        windows_tests+=("$f")
+    else
+        host_tests+=("$f")
+    fi
+done
 
 # clang-tidy counts on standard error the warnings it suppressed ("N warnings
 # generated.") even when it finds nothing; its output is shown only when it
@@ -35,19 +48,23 @@ cmake --preset dev >/dev/null  # for compile_commands.json
 tidy -p build/dev src/*.cpp "${host_tests[@]}"
 
 echo "== clang-tidy (Windows x86_64)"
-cmake --preset windows-x64-test >/dev/null
+cmake --preset windows-x64 >/dev/null
 # clang reads mingw-w64's C and C++ headers, but not GCC's own intrinsics.
+search=$(x86_64-w64-mingw32-g++-posix -E -x c++ -v - </dev/null 2>&1)
 mingw_includes=()
 while read -r dir; do
     mingw_includes+=("--extra-arg=-isystem$dir")
-done < <(x86_64-w64-mingw32-g++-posix -E -x c++ -v - </dev/null 2>&1 |
-    sed -n '/^#include <...>/,/^End of search/s/^ //p' | grep -E '/c\+\+|mingw32/include$')
-tidy -p build/windows-x64-test "${mingw_includes[@]}" src/*.cpp "${windows_tests[@]}"
+done < <(sed -n '/^#include <...>/,/^End of search/s/^ //p' <<<"$search" | grep -E '/c\+\+|mingw32/include$')
+[ ${#mingw_includes[@]} -ge 2 ] || fail "mingw-w64's include directories not found in:"$'\n'"$search"
+tidy -p build/windows-x64 "${mingw_includes[@]}" src/*.cpp "${windows_tests[@]}"
 
 echo "== cppcheck"
 cppcheck --std=c++17 --language=c++ --enable=warning,style,performance,portability \
     --inline-suppr --error-exitcode=1 --quiet -I src --suppress=missingIncludeSystem \
     src/*.cpp tests/*.cpp
+
+echo "== shellcheck"
+shellcheck -x -S warning scripts/*.sh tests/*.sh tests/wine/*.sh bench/*.sh bench/rss/pause .ci/run
 
 echo "== manual page"
 warnings=$(groff -man -Tutf8 -ww -z man/password-generator.1 2>&1)
@@ -82,25 +99,21 @@ out=build/packages
 echo "ok: $out/SHA256SUMS"
 
 # Stripped: no symbols, debug sections or compiler notes in what ships.
-if readelf -S "$out/password-generator-$version-linux-amd64" | grep -E '\.(symtab|debug_|comment)'; then
-    echo "the Linux program is not stripped"
-    exit 1
-fi
+sections=$(readelf -S "$out/password-generator-$version-linux-amd64")
+grep -q '\.text' <<<"$sections" || fail "readelf listed no sections:"$'\n'"$sections"
+! grep -E '\.(symtab|debug_|comment)' <<<"$sections" || fail "the Linux program is not stripped"
 for arch in win64:x86_64 win32:i686; do
-    if "${arch#*:}-w64-mingw32-objdump" -h "$out/password-generator-$version-${arch%%:*}.exe" | grep -E '\.debug_|\.stab'; then
-        echo "the ${arch%%:*} program is not stripped"
-        exit 1
-    fi
+    exe=$out/password-generator-$version-${arch%%:*}.exe
+    sections=$("${arch#*:}-w64-mingw32-objdump" -h "$exe")
+    grep -q '\.text' <<<"$sections" || fail "objdump listed no sections of $exe:"$'\n'"$sections"
+    ! grep -E '\.debug_|\.stab' <<<"$sections" || fail "$exe is not stripped"
 done
-# The Windows programs that ship are the very ones the tests ran, where the
-# test builds are there (scripts/test.sh makes them).
-for pair in windows-x64-test:windows-x64 windows-x86-test:windows-x86; do
-    tested=build/${pair%%:*}/src/password-generator.exe
-    shipped=build/windows-zip/${pair#*:}/src/password-generator.exe
-    if [ -f "$tested" ]; then
-        cmp "$tested" "$shipped" || { echo "$shipped is not the tested $tested"; exit 1; }
-        echo "ok: $shipped is the tested program"
-    fi
+# Each archive holds the program of the tree whose tests scripts/test.sh runs.
+for arch in win64:windows-x64 win32:windows-x86; do
+    zip=$out/password-generator-$version-${arch%%:*}.zip
+    tested=build/${arch#*:}/src/password-generator.exe
+    unzip -p "$zip" password-generator.exe | cmp - "$tested" || fail "$zip does not hold $tested"
+    echo "ok: $zip holds $tested"
 done
 
 echo "== Debian package"
@@ -111,8 +124,9 @@ for f in usr/bin/password-generator usr/share/man/man1/password-generator.1.gz \
     usr/share/lintian/overrides/password-generator; do
     grep -q " ./$f\$" <<<"$contents" || { echo "missing from the package: $f"; exit 1; }
 done
-[ "$(dpkg-deb -f "$deb" Section)" = utils ]
-[ -z "$(dpkg-deb -f "$deb" Depends)" ]  # a fully static binary needs nothing
+fields=$(dpkg-deb -f "$deb" Package Section Depends)
+# A fully static binary needs nothing: no Depends field.
+[ "$fields" = $'Package: password-generator\nSection: utils' ] || fail "$deb's control fields:"$'\n'"$fields"
 # Any lintian finding fails the check, informational notes included (the
 # complaint about running lintian as root goes to standard error).
 findings=$(lintian --pedantic --display-info "$deb" 2>/dev/null)

@@ -16,13 +16,12 @@
 # Usage: console_window_test.sh <password-generator.exe> <console_screen.exe>
 #            <screenshot.png> <Linux password-generator> <libfaketime.so.1>
 #            <wine launcher> [its arguments]
-# The launcher is wine itself or a script that runs wine; it is handed
-# Windows programs (start, winepath, the two .exe files) and their arguments.
-# WINEPREFIX is taken from the environment; without one, a bare wine gets a
-# prefix of this test's own in the user's cache, never ~/.wine.
+# The launcher is one of tests/wine/, which sets wine up (tests/wine/env.sh);
+# it is handed Windows programs (start, winepath, the two .exe files) and
+# their arguments.
 set -u
 [ $# -ge 6 ] || {
-    echo "usage: $0 <program.exe> <console_screen.exe> <shot.png> <Linux program> <libfaketime> <wine> [args]"
+    echo "usage: $0 <program.exe> <console_screen.exe> <shot.png> <Linux program> <libfaketime> <wine launcher>"
     exit 2
 }
 exe=$1
@@ -33,20 +32,6 @@ faketime=$5
 shift 5
 # "$@" is now the wine launcher.
 
-if [ -z "${WINEPREFIX:-}" ]; then
-    case ${1##*/} in
-    wine | wine64 | wine32)
-        WINEPREFIX="${XDG_CACHE_HOME:-$HOME/.cache}/password-generator/console-window-test"
-        mkdir -p "$WINEPREFIX" || exit 1
-        export WINEPREFIX
-        ;;
-    esac
-fi
-# Quiet, and no menu entries or file associations in the user's desktop
-# settings (the launchers do the same).
-WINEDEBUG=${WINEDEBUG:--all}
-WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=}
-export WINEDEBUG WINEDLLOVERRIDES
 for tool in Xvfb xdotool import timeout; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
@@ -112,7 +97,7 @@ xvfb_pid=$!
 display_ready() { [ -s "$tmp/display" ]; }
 poll 100 display_ready || fail "Xvfb did not start"
 DISPLAY=:$(tr -d '[:space:]' <"$tmp/display")
-# cmake/wine-i686.sh gives wine no display but the one named here.
+# tests/wine/i686.sh gives wine no display but the one named here.
 PWGEN_I686_DISPLAY=$DISPLAY
 export DISPLAY PWGEN_I686_DISPLAY
 

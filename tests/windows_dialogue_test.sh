@@ -15,7 +15,7 @@ wine=$1
 exe=$2
 host=$3
 faketime=$4
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1  # mktemp says why
 trap 'rm -rf "$tmp"' EXIT
 
 fail() {

@@ -14,7 +14,7 @@ set -u
 wine=$1
 exe=$2
 fake=$3
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || exit 1  # mktemp says why
 trap 'rm -rf "$tmp"' EXIT
 
 fail() {

@@ -14,8 +14,8 @@
 #   <dir>/manifest                package, version, architecture and sha256 of
 #                                 every .deb the tree came from
 #
-# Usage: wine-i686-tree.sh <dir> <lowest qemu version>
-# <dir> is made anew; the caller (wine-i686.sh) locks, and sets up wine's
+# Usage: i686-tree.sh <dir> <lowest qemu version>
+# <dir> is made anew; the caller (i686.sh) locks, and sets up wine's
 # environment (quiet, no display). qemu-user is the newest version the suites
 # offer at or above the lowest version given (an upstream version such as
 # 10.0.2); should it fail, the next older one is tried, down to that version.
@@ -32,11 +32,11 @@ floor=$2
 # The i386 loader talks to the machine's native 64-bit wineserver, so it has
 # to be the very same wine version.
 wine_version=$(dpkg-query -W -f='${Version}' wine64 2>/dev/null) || {
-    echo "wine-i686-tree: the wine64 package is not installed" >&2
+    echo "i686-tree: the wine64 package is not installed" >&2
     exit 1
 }
 [ -x /usr/lib/wine/wineserver64 ] || {
-    echo "wine-i686-tree: /usr/lib/wine/wineserver64 is missing" >&2
+    echo "i686-tree: /usr/lib/wine/wineserver64 is missing" >&2
     exit 1
 }
 # The i386 libraries wine needs for console programs; the rest of libwine's
@@ -66,7 +66,7 @@ targets=$(apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE
 main_uri=$(printf '%s\n' "$targets" | awk -v s="$codename" '$2 == s { print $1; exit }')
 security_uri=$(printf '%s\n' "$targets" | awk -v s="$codename-security" '$2 == s { print $1; exit }')
 [ -n "$main_uri" ] || {
-    echo "wine-i686-tree: no apt source serves $codename" >&2
+    echo "i686-tree: no apt source serves $codename" >&2
     exit 1
 }
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
@@ -104,12 +104,12 @@ for qemu_version in $offered; do
     fi
 done
 no_qemu() {
-    echo "wine-i686-tree: no qemu-user $floor or newer runs the i386 wine; offered: ${tried#, }" >&2
+    echo "i686-tree: no qemu-user $floor or newer runs the i386 wine; offered: ${tried#, }" >&2
     exit 1
 }
 [ -n "$candidates" ] || no_qemu
 
-echo "wine-i686-tree: downloading the i386 wine $wine_version and its libraries" >&2
+echo "i686-tree: downloading the i386 wine $wine_version and its libraries" >&2
 # shellcheck disable=SC2086 # the package list splits on white space
 (cd "$apt_dir/debs" && apt_private apt-get download $packages >/dev/null)
 
@@ -170,7 +170,7 @@ try_tree() {
         echo "its wine loader does not start"
         return 1
     }
-    echo "wine-i686-tree: $version under $("$final_root/usr/bin/qemu-i386" --version | head -n 1)" >&2
+    echo "i686-tree: $version under $("$final_root/usr/bin/qemu-i386" --version | head -n 1)" >&2
     export WINEPREFIX="$dir/prefix" WINEARCH=win32
     # wineboot runs from a directory wine can map, or it complains.
     (cd / && "$loader" wineboot --init </dev/null >&2) || {
@@ -190,13 +190,13 @@ try_tree() {
 }
 
 for qemu_version in $candidates; do
-    echo "wine-i686-tree: trying qemu-user $qemu_version" >&2
+    echo "i686-tree: trying qemu-user $qemu_version" >&2
     make_tree "$qemu_version"
     if why=$(try_tree); then
-        echo "wine-i686-tree: made $dir with qemu-user $qemu_version" >&2
+        echo "i686-tree: made $dir with qemu-user $qemu_version" >&2
         exit 0
     fi
-    echo "wine-i686-tree: qemu-user $qemu_version: $why" >&2
+    echo "i686-tree: qemu-user $qemu_version: $why" >&2
     tried="$tried, $qemu_version ($why)"
     rm -rf "$dir"
 done

@@ -3,16 +3,16 @@
 # as their emulator. Its exit status is the program's (125 when wine itself
 # cannot be set up).
 #
-#   wine-i686.sh <program.exe> [args...]
+#   i686.sh <program.exe> [args...]
 #
 # Which wine runs the program is decided by trying: where the kernel runs a
 # tiny static i386 program (i386-probe.sh) and Debian's 32-bit wine
 # (wine32:i386) answers, that wine does (the native route). Elsewhere, on
 # kernels that cannot run 32-bit code at all, the same i386 wine loader runs
-# under qemu user-mode emulation, from a tree made once by wine-i686-tree.sh
-# (the emulated route). Each route keeps its own 32-bit wine prefix, made once
-# per machine and reused, under ${XDG_CACHE_HOME:-$HOME/.cache}/password-generator:
-# wine-i686 for the native route, wine-i686-tree/prefix for the emulated one.
+# under qemu user-mode emulation, from a tree made once by i686-tree.sh (the
+# emulated route). Each route keeps its own 32-bit wine prefix, made once per
+# machine and reused, in the cache (env.sh): wine-i686 for the native route,
+# wine-i686-tree/prefix for the emulated one.
 #
 # Settings, from the environment:
 #   PWGEN_I686_EMULATED=1    take the emulated route even where the native one
@@ -22,7 +22,7 @@
 #                            on wine's fixed-address mappings, 10.0.2 works)
 #   PWGEN_I686_DISPLAY=D     the X display wine may open windows on; without
 #                            it wine gets none. The emulated wine opens none
-#                            either way (wine-i686-tree.sh says why)
+#                            either way (i686-tree.sh says why)
 #
 # One wine server serves all runs: it is started here to stay 60 seconds after
 # its last program ends, so a test run pays for wine's start-up once.
@@ -33,7 +33,9 @@ set -eu
 }
 
 here=$(cd "$(dirname "$0")" && pwd)
-cache=${XDG_CACHE_HOME:-${HOME:?}/.cache}/password-generator
+# shellcheck source=tests/wine/env.sh
+. "$here/env.sh"
+cache=$pwgen_wine_cache
 tree=$cache/wine-i686-tree
 qemu_floor=${PWGEN_I686_QEMU_FLOOR:-10.0.2}
 mkdir -p "$cache"
@@ -43,10 +45,8 @@ fail() {
     exit 125
 }
 
-# Quiet, no Mono or Gecko installer, no menu entries or file associations in
-# the user's desktop settings, a console and no display.
-export WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
-unset DISPLAY WAYLAND_DISPLAY WINEARCH WINELOADER WINESERVER WINEDLLPATH WINEPREFIX
+# A console and no display, unless PWGEN_I686_DISPLAY names one (below).
+unset DISPLAY WAYLAND_DISPLAY
 
 if [ "${PWGEN_I686_EMULATED:-}" != 1 ] && sh "$here/i386-probe.sh" &&
     /usr/lib/wine/wine --version >/dev/null 2>&1; then
@@ -78,8 +78,8 @@ if ! tree_ready || [ ! -e "$prefix/.complete" ]; then
         # A server would outlive the prefix that goes with the old tree.
         [ ! -d "$prefix" ] || /usr/lib/wine/wineserver64 -k 9>&- 2>/dev/null || true
         log=$cache/wine-i686-tree.log
-        sh "$here/wine-i686-tree.sh" "$tree" "$qemu_floor" 9>&- </dev/null >"$log" 2>&1 ||
-            fail "cannot make the emulated wine in $tree: $(tail -n 1 "$log" | sed 's/^wine-i686-tree: //'); the whole output is in $log"
+        sh "$here/i686-tree.sh" "$tree" "$qemu_floor" 9>&- </dev/null >"$log" 2>&1 ||
+            fail "cannot make the emulated wine in $tree: $(tail -n 1 "$log" | sed 's/^i686-tree: //'); the whole output is in $log"
     fi
     if [ ! -e "$prefix/.complete" ]; then
         rm -rf "$prefix"
@@ -107,7 +107,7 @@ flock -u 9
 exec 9>&-
 [ -z "${PWGEN_I686_DISPLAY:-}" ] || export DISPLAY="$PWGEN_I686_DISPLAY"
 
-# Without FreeType (see wine-i686-tree.sh) wine prints a four-line notice on
+# Without FreeType (see i686-tree.sh) wine prints a four-line notice on
 # standard error in each process that sets up fonts, cmd among them. Those
 # lines are wine's, not the program's: they are dropped, the rest passes, and
 # the status is the program's.

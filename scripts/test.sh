@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh g++ cmake make libgtest-dev faketime clang libc++-dev libc++abi-dev \
-    googletest g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 \
+    googletest g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine wine64 python3-pefile \
     xvfb xdotool imagemagick
 
 for preset in dev asan clang release-test; do

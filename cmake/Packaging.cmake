@@ -20,10 +20,10 @@ if(WIN32)
   # password-generator-<version>-win64.zip (x86_64) or -win32.zip (i686).
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
     set(PWGEN_WINDOWS_ARCH "64-bit (x86_64)")
-    set(system win64)
+    set(PWGEN_WINDOWS_SYSTEM win64)
   else()
     set(PWGEN_WINDOWS_ARCH "32-bit (i686)")
-    set(system win32)
+    set(PWGEN_WINDOWS_SYSTEM win32)
   endif()
   set(docs ${CMAKE_BINARY_DIR}/windows-docs)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${docs}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
@@ -33,7 +33,7 @@ if(WIN32)
   install(FILES ${docs}/LICENSE.txt ${docs}/README.txt DESTINATION .)
 
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${system})
+  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${PWGEN_WINDOWS_SYSTEM})
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
   # cpack packs what the build made: the program the tests ran. Packing
   # builds nothing more (the tests' own programs need not be built for it).

@@ -24,8 +24,13 @@ out=build/packages
 rm -f "$out"/password-generator[-_]* "$out/SHA256SUMS"
 
 cmake --workflow --preset deb
-cmake --workflow --preset windows-x64
-cmake --workflow --preset windows-x86
+# The Windows tests need wine and run in scripts/test.sh; here only the
+# program is built (nothing when the tests' build made it already).
+for preset in windows-x64 windows-x86; do
+    cmake --preset "$preset"
+    cmake --build --preset "$preset" --target password-generator
+    cpack --preset "$preset"
+done
 
 # The programs on their own, the very files the packages hold.
 install -m 755 build/release-test/src/password-generator "$out/password-generator-$version-linux-amd64"

@@ -3,9 +3,9 @@
 # bench preset), then with bench/replay (the program's own main and RandGen)
 # takes the password of the last second of a day and of a year of start
 # times and tries every second up to it, on one core.
-# ALL=1 also tries all 2^32 seeds: about half an hour of processor time on
-# one core (32 minutes on a 2-core virtual machine, 2026-12-16; the figures
-# are in docs/security.md).
+# ALL=1 also tries all 2^32 seeds: by estimate half an hour to an hour of
+# processor time on one core (docs/security.md has the time per seed it
+# comes from).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

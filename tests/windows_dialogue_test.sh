@@ -15,7 +15,7 @@ wine=$1
 exe=$2
 host=$3
 faketime=$4
-tmp=$(mktemp -d)
+tmp=$(mktemp -d) || { echo "FAIL: mktemp -d could not make a directory"; exit 1; }
 trap 'rm -rf "$tmp"' EXIT
 
 fail() {
@@ -25,6 +25,9 @@ fail() {
     exit 1
 }
 
+# date, not time(): wine's time() reads the precise clock, or, on a kernel
+# whose coarse clock moves every millisecond, that one, which lags far less
+# than wine takes to start the program.
 before=$(date +%s)
 "$wine" "$exe" ignored arguments </dev/null >"$tmp/out" 2>"$tmp/err"
 status=$?

@@ -5,28 +5,44 @@
 # prints, under libfaketime, for one of the whole seconds from just before its
 # start to just after its end.
 # Usage: static_password_test.sh <static password-generator>
-#            <dynamic password-generator> <libfaketime.so.1>
-set -u
+#            <dynamic password-generator> <libfaketime.so.1> <clock_seconds>
+set -eu
+[ $# -eq 4 ] || {
+    echo "usage: $0 <static program> <dynamic program> <libfaketime.so.1> <clock_seconds>"
+    exit 2
+}
 program=$1
 twin=$2
 faketime=$3
-tmp=$(mktemp -d) || exit 1
+clock=$4
+tmp=$(mktemp -d) || { echo "FAIL: mktemp -d could not make a directory"; exit 1; }
 trap 'rm -rf "$tmp"' EXIT
 
 fail() {
     printf 'FAIL: %s\n' "$*"
-    echo "--- standard output:"
-    cat "$tmp/out"
+    if [ -e "$tmp/out" ]; then
+        echo "--- standard output:"
+        cat "$tmp/out"
+    fi
     exit 1
 }
 
-# The window is read from the kernel's clock, as the static program reads
-# it: not through a libfaketime the caller may have preloaded.
-now() { env -u LD_PRELOAD date +%s; }
-before=$(now)
-"$program" </dev/null >"$tmp/out" 2>"$tmp/err"
-status=$?
-after=$(now)
+# The window is read from the clock the program reads, time(), by
+# clock_seconds. Not from `date`: its precise clock enters a new second up to
+# a scheduler tick before time() does, and a run in that while prints the
+# password of the second before. And from the kernel's clock: not through a
+# libfaketime the caller may have preloaded.
+now() {
+    seconds=$(env -u LD_PRELOAD "$clock") || return 1
+    case $seconds in
+    '' | *[!0-9]*) return 1 ;;
+    esac
+    echo "$seconds"
+}
+before=$(now) || fail "$clock did not print the clock's seconds"
+status=0
+"$program" </dev/null >"$tmp/out" 2>"$tmp/err" || status=$?
+after=$(now) || fail "$clock did not print the clock's seconds"
 [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
 pw=$(sed -n 's/^Your password is: //p' "$tmp/out")
 [ -n "$pw" ] || fail "no line 'Your password is: ...'"

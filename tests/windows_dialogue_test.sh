@@ -25,6 +25,9 @@ fail() {
     exit 1
 }
 
+# date, not time(): wine's time() reads the precise clock, or, on a kernel
+# whose coarse clock moves every millisecond, that one, which lags far less
+# than wine takes to start the program.
 before=$(date +%s)
 "$wine" "$exe" ignored arguments </dev/null >"$tmp/out" 2>"$tmp/err"
 status=$?

@@ -3,9 +3,21 @@
 # from SOURCE_DATE_EPOCH, or else the last commit (CPackProjectConfig.cmake.in),
 # so two builds of one commit give the same bytes.
 include(GNUInstallDirs)
+
+# LICENSE's "Copyright [(c)] <years> <holder>" line: the Debian copyright
+# file, the packages' vendor and the Windows version resource all take it
+# from there. (Each branch below copies LICENSE with configure_file, so a
+# change to it configures again.)
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE PWGEN_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
+if(NOT PWGEN_COPYRIGHT MATCHES "^Copyright (\\([cC]\\) )?(([0-9, -]+) (.+))$")
+  message(FATAL_ERROR "LICENSE has no line \"Copyright [(c)] <years> <holder>\"")
+endif()
+set(PWGEN_COPYRIGHT_YEARS_HOLDER "${CMAKE_MATCH_2}")
+set(PWGEN_COPYRIGHT_HOLDER "${CMAKE_MATCH_4}")
+
 find_package(Git QUIET)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
-set(CPACK_PACKAGE_VENDOR "The password-generator developers")
+set(CPACK_PACKAGE_VENDOR "${PWGEN_COPYRIGHT_HOLDER}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/CPackProjectConfig.cmake.in
   ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake)
@@ -29,6 +41,18 @@ if(WIN32)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${docs}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt ${docs}/README.txt
     @ONLY NEWLINE_STYLE CRLF)
+  # A version resource, which Windows shows in the program's Properties,
+  # from project() and LICENSE, so that it cannot go stale. Windows' fixed
+  # version has four numbers; missing ones are 0.
+  enable_language(RC)
+  set(version ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR} ${PROJECT_VERSION_PATCH}
+      ${PROJECT_VERSION_TWEAK} 0 0 0)
+  list(SUBLIST version 0 4 version)
+  list(JOIN version "," PWGEN_RC_VERSION)
+  set(PWGEN_RC_FILENAME password-generator${CMAKE_EXECUTABLE_SUFFIX})
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/version.rc.in
+    ${CMAKE_BINARY_DIR}/version.rc @ONLY)
+  target_sources(password-generator PRIVATE ${CMAKE_BINARY_DIR}/version.rc)
   install(TARGETS password-generator RUNTIME DESTINATION .)
   install(FILES ${docs}/LICENSE.txt ${docs}/README.txt DESTINATION .)
 
@@ -80,7 +104,7 @@ set(copyright
   "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
   "Upstream-Name: ${PROJECT_NAME}\n\n"
   "Files: *\n"
-  "Copyright: 2026 The password-generator developers\n"
+  "Copyright: ${PWGEN_COPYRIGHT_YEARS_HOLDER}\n"
   "License: Expat")
 # The licence text follows LICENSE's own copyright line and the blank after it.
 set(state head)
@@ -91,7 +115,7 @@ foreach(line IN LISTS licence_lines)
     else()
       list(APPEND copyright "\n ${line}")
     endif()
-  elseif(state STREQUAL "head" AND line MATCHES "^Copyright ")
+  elseif(state STREQUAL "head" AND line STREQUAL PWGEN_COPYRIGHT)
     set(state blank)
   elseif(state STREQUAL "blank" AND line STREQUAL "")
     set(state body)

@@ -108,14 +108,6 @@ for arch in win64:x86_64 win32:i686; do
     grep -q '\.text' <<<"$sections" || fail "objdump listed no sections of $exe:"$'\n'"$sections"
     ! grep -E '\.debug_|\.stab' <<<"$sections" || fail "$exe is not stripped"
 done
-# Each archive holds the program of the tree whose tests scripts/test.sh runs.
-for arch in win64:windows-x64 win32:windows-x86; do
-    zip=$out/password-generator-$version-${arch%%:*}.zip
-    tested=build/${arch#*:}/src/password-generator.exe
-    unzip -p "$zip" password-generator.exe | cmp - "$tested" || fail "$zip does not hold $tested"
-    echo "ok: $zip holds $tested"
-done
-
 echo "== Debian package"
 deb=$out/password-generator_${version}_amd64.deb
 contents=$(dpkg-deb -c "$deb")
@@ -137,7 +129,8 @@ fi
 echo "ok: $deb, lintian --pedantic --display-info clean"
 
 echo "== Windows archives"
-for zip in "$out/password-generator-$version-win64.zip" "$out/password-generator-$version-win32.zip"; do
+for arch in win64:windows-x64 win32:windows-x86; do
+    zip=$out/password-generator-$version-${arch%%:*}.zip
     listing=$(cmake -E tar tf "$zip")
     for f in password-generator.exe LICENSE.txt README.txt; do
         grep -qx "$f" <<<"$listing" || { echo "missing from $zip: $f"; exit 1; }
@@ -149,7 +142,10 @@ for zip in "$out/password-generator-$version-win64.zip" "$out/password-generator
         crlf=$(unzip -p "$zip" "$f" | grep -c $'\r$')
         [ "$lines" -gt 0 ] && [ "$lines" -eq "$crlf" ] || { echo "$zip: $f is not CRLF"; exit 1; }
     done
-    echo "ok: $zip"
+    # The program of the tree whose tests scripts/test.sh runs.
+    tested=build/${arch#*:}/src/password-generator.exe
+    unzip -p "$zip" password-generator.exe | cmp - "$tested" || fail "$zip does not hold $tested"
+    echo "ok: $zip, with $tested"
 done
 
 echo "== reproducible builds"

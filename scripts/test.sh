@@ -6,7 +6,7 @@
 # by both of its routes where this kernel runs 32-bit programs. Each Windows
 # build is also run in a console window of its own on a virtual X display;
 # ctest reports that test skipped where the wine cannot open a window (the
-# emulated 32-bit one). The Windows builds are the ones scripts/release.sh
+# emulated 32-bit one, on a kernel that cannot run 32-bit programs). The Windows builds are the ones scripts/release.sh
 # packs.
 set -euo pipefail
 cd "$(dirname "$0")/.."

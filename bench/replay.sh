@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# How long finding a password by replay takes. Builds the benchmarks (the
-# bench preset), then with bench/replay (the program's own main and RandGen)
+# How long finding a password by replay takes. Builds bench/replay (the
+# program's own main and RandGen) in the release-test tree, then with it
 # takes the password of the last second of a day and of a year of start
 # times and tries every second up to it, on one core.
 # ALL=1 also tries all 2^32 seeds, which takes far longer: docs/security.md
@@ -8,9 +8,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh build >&2
-cmake --workflow --preset bench >/dev/null
-replay=build/bench/bench/replay
+scripts/deps.sh build tests >&2
+cmake --preset release-test >/dev/null
+cmake --build --preset release-test --target replay >/dev/null
+replay=build/release-test/bench/replay
 
 # try <what> <first second> <count>
 try() {

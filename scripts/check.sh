@@ -127,7 +127,7 @@ gate_cppcheck() {
 gate_shellcheck() {
     local files
     mapfile -t files < <(git ls-files '*.sh')
-    run shellcheck -x -S warning "${files[@]}" bench/rss/pause .ci/run
+    run shellcheck -x -S warning "${files[@]}" .ci/run
 }
 
 # The page as it ships, with the version filled in.

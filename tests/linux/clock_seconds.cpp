@@ -1,8 +1,7 @@
 // Prints the clock in whole seconds as the program reads it: through time(),
 // which reads the kernel's coarse clock. `date +%s` reads the precise clock,
-// which time() lags by up to a few scheduler ticks (docs/security.md measures
-// it), so a window taken from it can start a second after the one the program
-// saw.
+// which time() lags until the kernel's next timer tick (docs/security.md), so
+// a window taken from it can start a second after the one the program saw.
 
 #include <cstdio>
 #include <ctime>

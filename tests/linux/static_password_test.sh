@@ -28,10 +28,9 @@ fail() {
 }
 
 # The window is read from the clock the program reads, time(), by
-# clock_seconds. Not from `date`: time() lags its precise clock by up to a
-# few scheduler ticks (docs/security.md measures it), and a run that reads
-# time() within that lag after a turn prints the password of the second
-# before. And from the kernel's clock: not through a libfaketime the caller
+# clock_seconds. Not from `date`: time() lags its precise clock until the
+# kernel's next timer tick (docs/security.md), and a run that reads time()
+# within that lag after a turn prints the password of the second before. And from the kernel's clock: not through a libfaketime the caller
 # may have preloaded.
 now() {
     seconds=$(env -u LD_PRELOAD "$clock") || return 1

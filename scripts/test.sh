@@ -43,9 +43,8 @@ fi
 # Once every test of a tree has passed, the program they ran (named in
 # build/<tree>/program) is recorded, in build/<tree>/tested-program.sha256:
 # release.sh and check.sh hold what ships against it.
-for workflow in dev asan clang release windows-x64 windows-x86; do
+for workflow in dev asan clang release-test windows-x64 windows-x86; do
     tree=$workflow
-    [ "$workflow" != release ] || tree=release-test
     echo "== $workflow"
     rm -f "build/$tree/tested-program.sha256"
     cmake --workflow --preset "$workflow"

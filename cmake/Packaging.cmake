@@ -94,21 +94,19 @@ set(doc ${CMAKE_BINARY_DIR}/doc)
 file(CONFIGURE OUTPUT ${doc}/maintainer.txt CONTENT "${PWGEN_DEB_MAINTAINER}\n")
 # The manual page carries the version of project().
 configure_file(${PROJECT_SOURCE_DIR}/man/password-generator.1.in ${doc}/password-generator.1 @ONLY)
+# gzip -k keeps the input and writes <input>.gz beside it; -f overwrites it.
 add_custom_command(OUTPUT ${doc}/password-generator.1.gz
-  COMMAND ${CMAKE_COMMAND} -DGZIP=${PWGEN_GZIP}
-          -DINPUT=${doc}/password-generator.1
-          -DOUTPUT=${doc}/password-generator.1.gz -P ${PROJECT_SOURCE_DIR}/cmake/Gzip.cmake
-  DEPENDS ${doc}/password-generator.1 ${PROJECT_SOURCE_DIR}/cmake/Gzip.cmake
+  COMMAND ${PWGEN_GZIP} -9nkf ${doc}/password-generator.1
+  DEPENDS ${doc}/password-generator.1
   COMMENT "Compressing the manual page" VERBATIM)
 add_custom_command(OUTPUT ${doc}/changelog.gz
   COMMAND ${CMAKE_COMMAND} -DCHANGELOG=${PROJECT_SOURCE_DIR}/CHANGELOG.md
           -DOUTPUT=${doc}/changelog -DPACKAGE=${PROJECT_NAME} -DVERSION=${PROJECT_VERSION}
           -DMAINTAINER=${PWGEN_DEB_MAINTAINER}
           -P ${PROJECT_SOURCE_DIR}/cmake/DebianChangelog.cmake
-  COMMAND ${CMAKE_COMMAND} -DGZIP=${PWGEN_GZIP} -DINPUT=${doc}/changelog
-          -DOUTPUT=${doc}/changelog.gz -P ${PROJECT_SOURCE_DIR}/cmake/Gzip.cmake
+  COMMAND ${PWGEN_GZIP} -9nkf ${doc}/changelog
   DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${doc}/maintainer.txt
-          ${PROJECT_SOURCE_DIR}/cmake/DebianChangelog.cmake ${PROJECT_SOURCE_DIR}/cmake/Gzip.cmake
+          ${PROJECT_SOURCE_DIR}/cmake/DebianChangelog.cmake
   COMMENT "Making the Debian changelog from CHANGELOG.md" VERBATIM)
 add_custom_target(docs ALL DEPENDS ${doc}/password-generator.1.gz ${doc}/changelog.gz)
 

@@ -92,7 +92,15 @@ find_program(PWGEN_GZIP gzip REQUIRED)
 # and the licence as a machine-readable Debian copyright file.
 set(doc ${CMAKE_BINARY_DIR}/doc)
 file(CONFIGURE OUTPUT ${doc}/maintainer.txt CONTENT "${PWGEN_DEB_MAINTAINER}\n")
-# The manual page carries the version of project().
+# The manual page carries the version of project() and the date of the
+# newest release heading of CHANGELOG.md, "## <version> (<YYYY-MM-DD>)".
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md PWGEN_RELEASE_DATE
+  REGEX "^## [^ ]+ \\([0-9-]+\\)$" LIMIT_COUNT 1)
+if(NOT PWGEN_RELEASE_DATE MATCHES "\\(([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])\\)$")
+  message(FATAL_ERROR "CHANGELOG.md has no heading \"## <version> (<YYYY-MM-DD>)\"")
+endif()
+set(PWGEN_RELEASE_DATE ${CMAKE_MATCH_1})
 configure_file(${PROJECT_SOURCE_DIR}/man/password-generator.1.in ${doc}/password-generator.1 @ONLY)
 # gzip -k keeps the input and writes <input>.gz beside it; -f overwrites it.
 add_custom_command(OUTPUT ${doc}/password-generator.1.gz

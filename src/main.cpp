@@ -27,7 +27,12 @@ extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX asks
 // ignores its result. On Windows cmd's built-in pause holds the console open.
 // POSIX shells have no such command; their "pause: not found" is the
 // interpreter's complaint, not ours, so its standard error goes to the null
-// device.
+// device. system() would give the shell our own standard error: hiding the
+// complaint through it means pointing our descriptor 2 at the null device and
+// back around the call, six more system calls and care where descriptors 0
+// to 2 are closed. A spawn file action changes the shell's descriptor alone,
+// and bench/replay, which runs this code for every candidate second, stubs
+// the spawn out.
 static void Pause()
 {
 #ifdef _WIN32

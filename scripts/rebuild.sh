@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Rebuilds a release from the commit its record names and compares it with
+# the release, file by file: what anyone can do to check that the files are
+# what that commit builds.
+#
+#   scripts/rebuild.sh FOLDER
+#
+# FOLDER holds a release's files, its SHA256SUMS and its record,
+# password-generator_<version>_<arch>.buildinfo (made by scripts/release.sh).
+# Run from a clone that has the recorded commit: the commit's own
+# scripts/release.sh builds it in a fresh clone in a temporary folder, with
+# the recorded SOURCE_DATE_EPOCH, so this clone's work tree and build trees
+# are left alone. Packages whose installed version is not the recorded one are
+# listed; each file that differs is shown by diffoscope.
+#
+# Exit status: 0 when every file of SHA256SUMS, and SHA256SUMS, came out
+# identical; 1 when one differs; 2 when the release cannot be checked (no
+# record, SHA256SUMS does not match, the commit is not in this clone, the
+# build failed).
+set -euo pipefail
+
+die() {
+    echo "rebuild.sh: $*" >&2
+    exit 2
+}
+
+[ $# -eq 1 ] || die "usage: scripts/rebuild.sh FOLDER (a release's files, SHA256SUMS and its .buildinfo)"
+[ -d "$1" ] || die "$1 is not a folder"
+folder=$(cd "$1" && pwd)
+cd "$(dirname "$0")/.."
+
+# The files first: the record is only trusted when SHA256SUMS vouches for it.
+[ -f "$folder/SHA256SUMS" ] || die "$folder has no SHA256SUMS"
+records=("$folder"/*.buildinfo)
+[ -f "${records[0]}" ] || die "$folder has no build record (*.buildinfo): it cannot be rebuilt"
+[ ${#records[@]} -eq 1 ] || die "$folder has more than one build record: ${records[*]##*/}"
+record=${records[0]}
+mapfile -t files < <(sed -n 's/^[0-9a-f]\{64\}  //p' "$folder/SHA256SUMS")
+[[ " ${files[*]} " == *" ${record##*/} "* ]] || die "${record##*/} is not listed in $folder/SHA256SUMS"
+if ! sums=$(cd "$folder" && LC_ALL=C sha256sum --check --strict SHA256SUMS 2>&1); then
+    failed=$(grep -v ': OK$' <<<"$sums" | grep -v '^sha256sum: WARNING' | tr '\n' ';')
+    die "$folder/SHA256SUMS does not match its files: ${failed%;}"
+fi
+
+# field NAME: the value of a one-line field of the record.
+field() { sed -n "s/^$1: //p" "$record"; }
+commit=$(field Git-Commit)
+epoch=$(sed -n 's/^ SOURCE_DATE_EPOCH="\([0-9]*\)"$/\1/p' "$record")
+build_arch=$(field Build-Architecture)
+[[ $commit != *-dirty ]] ||
+    die "${record##*/} says the release was built with uncommitted changes on ${commit%-dirty}: no commit holds its sources"
+[[ $commit =~ ^[0-9a-f]{40}([0-9a-f]{24})?$ ]] || die "${record##*/} names no commit (Git-Commit: '$commit')"
+[[ $epoch =~ ^[0-9]+$ ]] || die "${record##*/} states no SOURCE_DATE_EPOCH in its Environment field"
+[ "$build_arch" = "$(dpkg --print-architecture)" ] ||
+    die "${record##*/} was built on $build_arch; this machine is $(dpkg --print-architecture)"
+git cat-file -e "$commit^{commit}" 2>/dev/null ||
+    die "commit $commit is not in this clone ($PWD); fetch it, then run again"
+
+scripts/deps.sh rebuild
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-rebuild.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+git clone -q --no-checkout . "$work/source"
+git -C "$work/source" -c advice.detachedHead=false checkout -q --detach "$commit"
+
+echo "Rebuilding $commit with SOURCE_DATE_EPOCH=$epoch in a fresh clone"
+if ! (cd "$work/source" && SOURCE_DATE_EPOCH=$epoch scripts/release.sh) >"$work/release.log" 2>&1; then
+    tail -n 30 "$work/release.log"
+    die "the rebuild of $commit failed (its scripts/release.sh; the end of its output is above)"
+fi
+rebuilt=$work/source/build/packages
+
+# The build environment: each recorded package whose version here, as the
+# rebuild's own record found it, is another, or which is not there at all.
+packages() { sed -n 's/^ \([^ ]*\) (= \([^)]*\)),\{0,1\}$/\1 \2/p' "$1"; }
+declare -A now
+rebuilt_record=$rebuilt/${record##*/}
+if [ -f "$rebuilt_record" ]; then
+    while read -r name version; do now[$name]=$version; done < <(packages "$rebuilt_record")
+fi
+changed=0
+while read -r name version; do
+    if [ -z "${now[$name]+set}" ]; then
+        echo "package $name: recorded $version, missing here"
+        changed=$((changed + 1))
+    elif [ "${now[$name]}" != "$version" ]; then
+        echo "package $name: recorded $version, installed ${now[$name]}"
+        changed=$((changed + 1))
+    fi
+    unset "now[$name]"
+done < <(packages "$record")
+mapfile -t extra < <(printf '%s\n' "${!now[@]}" | LC_ALL=C sort)
+for name in "${extra[@]}"; do
+    [ -n "$name" ] || continue
+    echo "package $name: not recorded, installed ${now[$name]}"
+    changed=$((changed + 1))
+done
+if [ "$changed" -eq 0 ]; then
+    echo "packages: all $(packages "$record" | wc -l) recorded versions installed"
+fi
+
+differ=0
+for file in "${files[@]}" SHA256SUMS; do
+    if [ ! -f "$rebuilt/$file" ]; then
+        echo "$file: different: the rebuild made no such file"
+        differ=$((differ + 1))
+    elif cmp -s "$folder/$file" "$rebuilt/$file"; then
+        echo "$file: identical"
+    else
+        echo "$file: different; diffoscope's report (--- the release, +++ the rebuild):"
+        diffoscope --no-progress --text - --max-text-report-size 20000 \
+            "$folder/$file" "$rebuilt/$file" | sed 's/^/    /' || true
+        differ=$((differ + 1))
+    fi
+done
+if [ "$differ" -gt 0 ]; then
+    echo "FAIL: $differ of $((${#files[@]} + 1)) files differ from the rebuild of $commit"
+    [ "$changed" -eq 0 ] || echo "($changed packages are not at their recorded versions; docs/releasing.md says what that means)"
+    exit 1
+fi
+echo "ok: all $((${#files[@]} + 1)) files are identical to the rebuild of $commit"

@@ -101,7 +101,7 @@ if [ "$changed" -eq 0 ]; then
     echo "packages: all $(packages "$record" | wc -l) recorded versions installed"
 fi
 
-differ=0
+differ=0 shipped_differ=0
 for file in "${files[@]}" SHA256SUMS; do
     if [ ! -f "$rebuilt/$file" ]; then
         echo "$file: different: the rebuild made no such file"
@@ -114,10 +114,17 @@ for file in "${files[@]}" SHA256SUMS; do
             "$folder/$file" "$rebuilt/$file" | sed 's/^/    /' || true
         differ=$((differ + 1))
     fi
+    if [ "$file" != SHA256SUMS ] && [ "$file" != "${record##*/}" ] && ! cmp -s "$folder/$file" "$rebuilt/$file"; then
+        shipped_differ=$((shipped_differ + 1))
+    fi
 done
 if [ "$differ" -gt 0 ]; then
     echo "FAIL: $differ of $((${#files[@]} + 1)) files differ from the rebuild of $commit"
-    [ "$changed" -eq 0 ] || echo "($changed packages are not at their recorded versions; docs/releasing.md says what that means)"
+    if [ "$changed" -gt 0 ] && [ "$shipped_differ" -eq 0 ]; then
+        echo "(the files that ship are identical; the record, and so SHA256SUMS, differ because $changed packages are not at their recorded versions: docs/releasing.md says what that means)"
+    elif [ "$changed" -gt 0 ]; then
+        echo "($changed packages are not at their recorded versions: docs/releasing.md says what that means)"
+    fi
     exit 1
 fi
 echo "ok: all $((${#files[@]} + 1)) files are identical to the rebuild of $commit"

@@ -271,7 +271,30 @@ gate_reproducible() {
     scripts/reproducible.sh
 }
 
-gates=(format tidy tidy_windows cppcheck shellcheck manual install release tested deb zips reproducible)
+# A user's check of the release just made: scripts/rebuild.sh on a copy of
+# its files in a folder of their own, which rebuilds the recorded commit from
+# scratch in a fresh clone (never from the trees that made the release). A
+# release made with uncommitted changes records <commit>-dirty, and then the
+# command must refuse it.
+gate_rebuild() (
+    local copy files log status=0
+    [ -f "$out/SHA256SUMS" ] || fail "no $out/SHA256SUMS: the release gate makes it"
+    mapfile -t files < <(sed -n 's/^[0-9a-f]\{64\}  //p' "$out/SHA256SUMS")
+    copy=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-release-copy.XXXXXX")
+    trap 'rm -rf "$copy"' EXIT
+    (cd "$out" && cp -p SHA256SUMS "${files[@]}" "$copy/")
+    if grep -qs '^Git-Commit: .*-dirty$' "$copy"/*.buildinfo; then
+        log=$(scripts/rebuild.sh "$copy" 2>&1) || status=$?
+        if [ "$status" -ne 2 ] || [[ $log != *"built with uncommitted changes"* ]]; then
+            fail "scripts/rebuild.sh did not refuse a release made with uncommitted changes (status $status):"$'\n'"$log"
+        fi
+        echo "note: $out was made with uncommitted changes, so scripts/rebuild.sh refuses it; only a committed tree's release is rebuilt"
+        return 0
+    fi
+    scripts/rebuild.sh "$copy" || fail "scripts/rebuild.sh exited with status $?"
+)
+
+gates=(format tidy tidy_windows cppcheck shellcheck manual install release tested deb zips reproducible rebuild)
 selected=("$@")
 [ ${#selected[@]} -gt 0 ] || selected=("${gates[@]}")
 for gate in "${selected[@]}"; do

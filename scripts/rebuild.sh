@@ -121,9 +121,9 @@ done
 if [ "$differ" -gt 0 ]; then
     echo "FAIL: $differ of $((${#files[@]} + 1)) files differ from the rebuild of $commit"
     if [ "$changed" -gt 0 ] && [ "$shipped_differ" -eq 0 ]; then
-        echo "(the files that ship are identical; the record, and so SHA256SUMS, differ because $changed packages are not at their recorded versions: docs/releasing.md says what that means)"
+        echo "(the files that ship are identical; the record, and so SHA256SUMS, differ because of the packages above, not at their recorded versions: docs/releasing.md says what that means)"
     elif [ "$changed" -gt 0 ]; then
-        echo "($changed packages are not at their recorded versions: docs/releasing.md says what that means)"
+        echo "(the packages above are not at their recorded versions: docs/releasing.md says what that means)"
     fi
     exit 1
 fi

@@ -1,21 +1,22 @@
 #!/bin/sh
-# The Windows program under wine with its clock set past 32 bits of seconds
-# by libfaketime: it must print the very password the Linux build prints for
-# the same second, as the seed is the clock's low 32 bits on every build.
+# The Windows program under wine with its clock set past 32 bits of seconds:
+# it must print the very password the Linux build prints, under libfaketime,
+# for the same second, as the seed is the clock's low 32 bits on every build.
 #
-# Where libfaketime does not reach wine's clock, the program reads the real
-# one; the test then reports itself skipped (exit status 77). So it is with
-# Debian 12's 32-bit wine, which reads the clock through __clock_gettime64,
-# a function libfaketime 0.9.10 does not replace.
+# The clock is set by the preload given: libfaketime for the 64-bit wine;
+# for Debian's 32-bit wine, which reads the clock through glibc's
+# __clock_gettime64 (not replaced by libfaketime 0.9.10), fixed_clock.c's
+# library, chosen by the dynamic linker's $LIB (tests/windows/CMakeLists.txt).
 #
 # Usage: clock_test.sh <wine launcher> <password-generator.exe>
-#            <Linux password-generator> <libfaketime.so.1> <second>
+#            <Linux password-generator> <libfaketime.so.1> <preload> <second>
 set -u
 wine=$1
 exe=$2
 host=$3
 faketime=$4
-second=$5
+preload=$5
+second=$6
 tmp=$(mktemp -d) || exit 1  # mktemp says why
 trap 'rm -rf "$tmp"' EXIT
 utc=$(date -u -d "@$second" +%Y-%m-%dT%H:%M:%SZ)
@@ -36,8 +37,8 @@ fail() {
 "$wine" "$exe" </dev/null >/dev/null 2>&1
 
 before=$(date +%s)
-LD_PRELOAD=$faketime FAKETIME_FMT=%s FAKETIME=$second FAKETIME_DONT_FAKE_MONOTONIC=1 \
-    FAKETIME_SKIP_CMDS=wineserver,wineserver32,wineserver64 \
+LD_PRELOAD=$preload FAKETIME_FMT=%s FAKETIME=$second FAKETIME_DONT_FAKE_MONOTONIC=1 \
+    FAKETIME_SKIP_CMDS=wineserver,wineserver32,wineserver64,qemu-i386 \
     "$wine" "$exe" </dev/null >"$tmp/out" 2>"$tmp/err"
 status=$?
 after=$(date +%s)
@@ -53,8 +54,6 @@ if [ "$windows" = "$linux" ]; then
     exit 0
 fi
 if real=$(sh "$(dirname "$0")/../password_second.sh" "$host" "$faketime" "$windows" "$before" "$after"); then
-    echo "SKIP: the faked clock did not reach this wine: the program printed $windows,"
-    echo "the password of second $real of the real clock"
-    exit 77
+    fail "the faked clock did not reach this wine: the program printed $windows, the password of second $real of the real clock"
 fi
 fail "password '$windows' at second $second ($utc); the Linux build's is '$linux'"

@@ -3,10 +3,10 @@
 # virtual X display, `start /unix` (the route Explorer takes: a new console
 # window) starts it under wine. Checks that
 #  - one window appears, titled with the program's Windows path;
-#  - its console shows exactly the five lines, then cmd's pause prompt, read
-#    from the console's screen buffer by console_screen.exe; the password is
-#    the one the Linux build prints, under libfaketime, for one of the whole
-#    seconds from just before the start until it was read;
+#  - its console shows exactly the five lines the Linux build prints, under
+#    libfaketime, for one of the whole seconds from just before the start
+#    until it was read, then cmd's pause prompt, read from the console's
+#    screen buffer by console_screen.exe;
 #  - the window and the program are still there seconds later, at the prompt;
 #  - one key press closes the window and the program ends with status 0.
 # A screenshot of the open window is kept for a person to look at.
@@ -47,7 +47,7 @@ start_pid=
 
 # Unix process ids of this run's start.exe, program, console and cmd.
 our_processes() {
-    for env in $(grep -laF "PWGEN_CONSOLE_TEST_RUN=$tmp" /proc/[0-9]*/environ 2>/dev/null); do
+    grep -laF "PWGEN_CONSOLE_TEST_RUN=$tmp" /proc/[0-9]*/environ 2>/dev/null | while read -r env; do
         dir=${env%/environ}
         case $(tr '\0' ' ' 2>/dev/null <"$dir/cmdline") in
         *start.exe* | *conhost.exe* | *cmd.exe* | *"${exe##*/}"* | *"${screen##*/}"*)
@@ -149,18 +149,16 @@ window=$windows
 [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$title" ] ||
     fail "window title '$(xdotool getwindowname "$window" 2>/dev/null)', expected '$title'"
 
-# The screen: the five lines, then the prompt with the cursor after it.
+# The screen: the five lines the Linux build prints for the same second,
+# then the prompt with the cursor after it.
 line5=$(sed -n 5p "$tmp/screen")
 pw=${line5#Your password is: }
-expected="Password Generator
-By tamberwick (#530946)
-Generating Password...
-Password Generated.
-Your password is: $pw
-$prompt"
-[ "$(cat "$tmp/screen")" = "$expected" ] || fail "the console does not show the five lines and the prompt"
 second=$(sh "$(dirname "$0")/../password_second.sh" "$host" "$faketime" "$pw" "$before" "$after") ||
     fail "$second"
+linux=$(LD_PRELOAD=$faketime FAKETIME_FMT=%s FAKETIME=$second "$host" </dev/null) ||
+    fail "the Linux build failed at second $second"
+[ "$(cat "$tmp/screen")" = "$linux
+$prompt" ] || fail "the console does not show the Linux build's five lines of second $second, then the prompt"
 
 # Seconds later the window still stands at the prompt and the program waits.
 sleep 3

@@ -1,15 +1,17 @@
 #!/bin/sh
-# The Windows program under wine, seen from the outside: the five lines with
-# CRLF line ends (text mode on a redirected stdout), then cmd's own "pause"
-# prompt, and status 0. With standard input at end-of-file, cmd's pause
-# returns at once.
+# The Windows program under wine, seen from the outside, byte for byte:
+# status 0, nothing on standard error, and on standard output exactly what
+# the Linux build prints for the same clock second, each line ended by CR LF
+# (text mode on a redirected stdout), followed by exactly what cmd's "pause"
+# prints on its own. With standard input at end-of-file, cmd's pause returns
+# at once.
 #
-# The password must be the very one the Linux build prints, under libfaketime,
-# for one of the whole seconds from just before the start to just after the
-# end of the Windows run: wine's clock is the host's, and the same second
-# must give the same password on both platforms.
+# The second is found by trying, under libfaketime, the whole seconds from
+# just before the start to just after the end of the Windows run: wine's
+# clock is the host's, and the same second must give the same password on
+# both platforms.
 # Usage: dialogue_test.sh <wine launcher> <password-generator.exe>
-#                                 <Linux password-generator> <libfaketime.so.1>
+#                         <Linux password-generator> <libfaketime.so.1>
 set -u
 wine=$1
 exe=$2
@@ -17,11 +19,15 @@ host=$3
 faketime=$4
 tmp=$(mktemp -d) || exit 1  # mktemp says why
 trap 'rm -rf "$tmp"' EXIT
+cr=$(printf '\r')
 
 fail() {
     printf "FAIL: %s\n" "$*"
-    echo "--- standard output:"
-    od -c "$tmp/out" | head -20
+    for f in out err expected; do
+        [ -f "$tmp/$f" ] || continue
+        echo "--- $f:"
+        od -c "$tmp/$f" | head -20
+    done
     exit 1
 }
 
@@ -33,25 +39,16 @@ before=$(date +%s)
 status=$?
 after=$(date +%s)
 [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
+[ ! -s "$tmp/err" ] || fail "standard error is not empty after a successful run"
 
-cr=$(printf '\r')
-expected_head="Password Generator$cr
-By tamberwick (#530946)$cr
-Generating Password...$cr
-Password Generated.$cr"
-[ "$(head -n 4 "$tmp/out")" = "$expected_head" ] || fail "the first four lines differ"
-
-line5=$(sed -n 5p "$tmp/out")
-case $line5 in
-"Your password is: "*"$cr") ;;
-*) fail "fifth line is not 'Your password is: ...' ending in CRLF" ;;
-esac
-pw=${line5#Your password is: }
-pw=${pw%"$cr"}
-
-# Whatever follows the password line is cmd's, and its pause prompt is there.
-tail -n +6 "$tmp/out" | grep -q "Press any key" || fail "no pause prompt after the password line"
-
+pw=$(sed -n "s/^Your password is: \(.*\)$cr\$/\1/p" "$tmp/out")
 second=$(sh "$(dirname "$0")/../password_second.sh" "$host" "$faketime" "$pw" "$before" "$after") ||
     fail "$second"
-echo "ok: $pw, the password of second $second (run from $before to $after), then the pause prompt"
+
+LD_PRELOAD=$faketime FAKETIME_FMT=%s FAKETIME=$second "$host" </dev/null >"$tmp/linux" ||
+    fail "the Linux build failed at second $second"
+sed "s/\$/$cr/" "$tmp/linux" >"$tmp/expected"
+"$wine" cmd /c pause </dev/null >>"$tmp/expected" 2>/dev/null
+cmp "$tmp/expected" "$tmp/out" ||
+    fail "standard output is not the Linux build's at second $second in CR LF lines, then cmd's pause prompt"
+echo "ok: $pw, the password of second $second (run from $before to $after), then only the pause prompt"

@@ -97,16 +97,20 @@ exec 9>&-
 
 # Without FreeType (see i686-tree.sh) wine prints a four-line notice on
 # standard error in each process that sets up fonts, cmd among them. Those
-# lines are wine's, not the program's: they are dropped, the rest passes, and
-# the status is the program's. Standard error reaches the filter through a
-# FIFO, so that standard output is never duplicated: the program gets it as
-# the caller left it, closed included.
+# blocks are wine's, not the program's: each whole one is dropped, and every
+# other byte passes as it came, a last line without a newline, NUL bytes and
+# invalid UTF-8 included; the status is the program's. Standard error
+# reaches the filter through a FIFO, so that standard output is never
+# duplicated: the program gets it as the caller left it, closed included.
 notice() {
-    grep --line-buffered -v -x -F \
-        -e 'Wine cannot find the FreeType font library.  To enable Wine to' \
-        -e 'use TrueType fonts please install a version of FreeType greater than' \
-        -e 'or equal to 2.0.5.' \
-        -e 'http://www.freetype.org' >&2 || true
+    python3 -c '
+import sys
+notice = (b"Wine cannot find the FreeType font library.  To enable Wine to\n"
+          b"use TrueType fonts please install a version of FreeType greater than\n"
+          b"or equal to 2.0.5.\n"
+          b"http://www.freetype.org\n")
+sys.stdout.buffer.write(sys.stdin.buffer.read().replace(notice, b""))
+' >&2
 }
 fifo_dir=$(mktemp -d) || fail "cannot make a directory for the standard error FIFO"
 trap 'rm -rf "$fifo_dir"' EXIT
@@ -119,5 +123,5 @@ filter=$!
 set +e
 "$loader" "$@" 2>"$fifo_dir/stderr"
 status=$?
-wait "$filter"
+wait "$filter" || fail "the filter of wine's notices on standard error failed"
 exit "$status"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Quality gates: formatting, clang-tidy, cppcheck, shellcheck, the manual
-# page, what `cmake --install` and the release files hold, that each shipped
-# program is one whose tests passed, lintian on the .deb, and that every
+# Quality gates: formatting, clang-tidy (on every C and C++ file of ours,
+# for each build that compiles it), cppcheck, shellcheck, the manual page,
+# what `cmake --install` and the release files hold, that SHA256SUMS lists
+# every shipped file, that each shipped program is one whose tests passed
+# (naming the tests that were skipped), lintian on the .deb, and that every
 # shipped file is the same bytes however it is built (reprotest).
 #
 #   scripts/check.sh            every gate, in order; stops at the first that fails
@@ -30,6 +32,13 @@ run() {
     fi
 }
 
+# same WHAT EXPECTED FOUND: fails when the lists EXPECTED and FOUND (one item
+# a line) differ, showing how.
+same() {
+    [ "$2" = "$3" ] ||
+        fail "$1 (-: expected, +: found):"$'\n'"$(diff <(printf '%s\n' "$2") <(printf '%s\n' "$3") | grep '^[<>]' | sed 's/^</-/; s/^>/+/')"
+}
+
 # The project's own C and C++ sources that a build tree compiles, as its
 # compile_commands.json lists them (GoogleTest's sources are not ours).
 compiled_sources() {
@@ -54,6 +63,7 @@ configure_trees() {
     [ -n "${host_sources+set}" ] && return
     run cmake --preset release-test
     run cmake --preset windows-x64
+    run cmake --preset windows-x86
     mapfile -t host_sources < <(compiled_sources "$host_tree")
     mapfile -t windows_sources < <(compiled_sources "$windows_tree")
     [ ${#host_sources[@]} -gt 0 ] || fail "$host_tree/compile_commands.json lists none of our sources"
@@ -68,12 +78,13 @@ linux='' win64='' win32='' deb=''
 load_names() {
     [ -z "$linux" ] || return 0
     configure_trees
-    run cmake --preset windows-x86
     linux=$out/$(cat "$host_tree/release-name")
     win64=$out/$(cat "$windows_tree/release-name")
     win32=$out/$(cat build/windows-x86/release-name)
     local debs=("$out"/*.deb)
-    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "not one .deb in $out: ${debs[*]}"
+    if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+        fail "not one .deb in $out: ${debs[*]}"
+    fi
     deb=${debs[0]}
 }
 
@@ -95,25 +106,37 @@ tidy() {
     fi
 }
 
+# Every C and C++ file of ours is read: the host tree's, both Windows
+# trees' (code built only for one of them included) and the 32-bit wine's
+# clock preload, each with its own compile command.
 gate_tidy() {
     configure_trees
-    local cxx=()
-    for f in "${host_sources[@]}"; do
-        [[ $f == *.c ]] || cxx+=("$f")
+    tidy -p "$host_tree" "${host_sources[@]}"
+    local tree triplet search dir includes read=("${host_sources[@]}")
+    for tree in windows-x64:x86_64 windows-x86:i686; do
+        triplet=${tree#*:}-w64-mingw32
+        tree=build/${tree%%:*}
+        # clang reads mingw-w64's C and C++ headers, but not GCC's own
+        # intrinsics.
+        search=$("$triplet-g++-posix" -E -x c++ -v - </dev/null 2>&1)
+        includes=()
+        while read -r dir; do
+            includes+=("--extra-arg=-isystem$dir")
+        done < <(sed -n '/^#include <...>/,/^End of search/s/^ //p' <<<"$search" | grep -E '/c\+\+|mingw32/include$')
+        [ ${#includes[@]} -ge 2 ] || fail "$triplet's include directories not found in:"$'\n'"$search"
+        mapfile -t sources < <(compiled_sources "$tree")
+        [ ${#sources[@]} -gt 0 ] || fail "$tree/compile_commands.json lists none of our sources"
+        tidy -p "$tree" "${includes[@]}" "${sources[@]}"
+        read+=("${sources[@]}")
     done
-    tidy -p "$host_tree" "${cxx[@]}"
-}
-
-gate_tidy_windows() {
-    configure_trees
-    # clang reads mingw-w64's C and C++ headers, but not GCC's own intrinsics.
-    local search dir includes=()
-    search=$(x86_64-w64-mingw32-g++-posix -E -x c++ -v - </dev/null 2>&1)
-    while read -r dir; do
-        includes+=("--extra-arg=-isystem$dir")
-    done < <(sed -n '/^#include <...>/,/^End of search/s/^ //p' <<<"$search" | grep -E '/c\+\+|mingw32/include$')
-    [ ${#includes[@]} -ge 2 ] || fail "mingw-w64's include directories not found in:"$'\n'"$search"
-    tidy -p "$windows_tree" "${includes[@]}" "${windows_sources[@]}"
+    local preload=build/windows-x86/fixed-clock
+    [ -f "$preload/compile_commands.json" ] || fail "no $preload/compile_commands.json: the windows-x86 tree is not configured with its tests"
+    mapfile -t sources < <(compiled_sources "$preload")
+    tidy -p "$preload" "${sources[@]}"
+    read+=("${sources[@]}")
+    local unread
+    unread=$(git ls-files '*.c' '*.cpp' | grep -vxF -f <(printf '%s\n' "${read[@]}") || true)
+    [ -z "$unread" ] || fail "clang-tidy read no compile command for:"$'\n'"$unread"
 }
 
 gate_cppcheck() {
@@ -127,7 +150,7 @@ gate_cppcheck() {
 gate_shellcheck() {
     local files
     mapfile -t files < <(git ls-files '*.sh')
-    run shellcheck -x -S warning "${files[@]}" .ci/run
+    run shellcheck -x "${files[@]}" .ci/run
 }
 
 # The page as it ships, with the version filled in.
@@ -186,6 +209,22 @@ gate_release() {
     echo "ok: the programs in $out are stripped"
 }
 
+# SHA256SUMS names exactly the files that ship, by the names CMake gives
+# them, each once, and every sum in it holds: a file left out would be one
+# a user cannot check.
+gate_sums() {
+    load_names
+    local shipped listed check
+    shipped=$(printf '%s\n' "$deb" "${deb%.deb}.buildinfo" "$linux" "$win64.zip" "$win64.exe" \
+        "$win32.zip" "$win32.exe" | sed 's|.*/||' | LC_ALL=C sort)
+    [ -f "$out/SHA256SUMS" ] || fail "no $out/SHA256SUMS"
+    listed=$(sed 's/^[0-9a-f]\{64\}  //' "$out/SHA256SUMS" | LC_ALL=C sort)
+    same "the files $out/SHA256SUMS lists" "$shipped" "$listed"
+    check=$(cd "$out" && sha256sum --check --strict SHA256SUMS 2>&1) ||
+        fail "sha256sum --check $out/SHA256SUMS:"$'\n'"$check"
+    echo "ok: $out/SHA256SUMS lists the $(wc -l <<<"$shipped") files that ship, and each sum holds"
+}
+
 # The tests' record of the program whose tests passed: scripts/test.sh
 # writes <tree>/tested-program.sha256 once every test of a tree has passed.
 tested_hash() {
@@ -202,6 +241,7 @@ shipped() {
     [ "$3" = "$tested" ] ||
         fail "$1 holds a program (sha256 $3) that is not the one whose tests passed in build/$2 (sha256 $tested)"
     echo "ok: $1 holds the program whose tests passed in build/$2"
+    sed -n "s|^skipped: |    but this test of it was skipped: |p" "build/$2/tested-program.sha256"
 }
 
 gate_tested() {
@@ -222,17 +262,40 @@ gate_tested() {
 }
 
 gate_deb() {
-    local contents fields findings status=0
+    local found fields findings status=0
     load_names
-    contents=$(dpkg-deb -c "$deb" 2>&1) || fail "dpkg-deb -c $deb failed with status $?:"$'\n'"$contents"
-    for f in usr/bin/password-generator usr/share/man/man1/password-generator.1.gz \
-        usr/share/doc/password-generator/copyright usr/share/doc/password-generator/changelog.gz \
-        usr/share/lintian/overrides/password-generator; do
-        grep -q " ./$f\$" <<<"$contents" || fail "missing from $deb: $f"
-    done
-    fields=$(dpkg-deb -f "$deb" Package Section Depends 2>&1) || fail "dpkg-deb -f $deb failed with status $?:"$'\n'"$fields"
-    # A fully static binary needs nothing: no Depends field.
-    [ "$fields" = $'Package: password-generator\nSection: utils' ] || fail "$deb's control fields:"$'\n'"$fields"
+    # Exactly these files and directories, and no maintainer scripts.
+    found=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | LC_ALL=C sort) ||
+        fail "dpkg-deb or tar could not list $deb (status $?)"
+    same "what $deb installs" "$(LC_ALL=C sort <<'EOF'
+./
+./usr/
+./usr/bin/
+./usr/bin/password-generator
+./usr/share/
+./usr/share/doc/
+./usr/share/doc/password-generator/
+./usr/share/doc/password-generator/changelog.gz
+./usr/share/doc/password-generator/copyright
+./usr/share/lintian/
+./usr/share/lintian/overrides/
+./usr/share/lintian/overrides/password-generator
+./usr/share/man/
+./usr/share/man/man1/
+./usr/share/man/man1/password-generator.1.gz
+EOF
+)" "$found"
+    found=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | LC_ALL=C sort) ||
+        fail "dpkg-deb or tar could not list the control files of $deb (status $?)"
+    same "$deb's control files" $'./\n./control\n./md5sums' "$found"
+    # Exactly these control fields: a fully static binary needs nothing, so
+    # no Depends, Pre-Depends or the like.
+    fields=$(dpkg-deb -f "$deb" 2>&1) || fail "dpkg-deb -f $deb failed with status $?:"$'\n'"$fields"
+    same "$deb's control fields" \
+        $'Package\nVersion\nArchitecture\nMaintainer\nInstalled-Size\nSection\nPriority\nDescription' \
+        "$(sed -n 's/^\([A-Za-z0-9-]*\):.*/\1/p' <<<"$fields")"
+    grep -qx 'Package: password-generator' <<<"$fields" || fail "$deb is not the package password-generator:"$'\n'"$fields"
+    grep -qx 'Section: utils' <<<"$fields" || fail "$deb's section is not utils:"$'\n'"$fields"
     # Any lintian finding fails, informational notes included. lintian exits
     # non-zero on an error-level finding; its complaint about running as root
     # goes to standard error, which is shown only when it finds nothing.
@@ -248,9 +311,22 @@ gate_deb() {
 }
 
 gate_zips() {
-    local zip listing lines crlf
+    local zip listing lines crlf version expected others
     load_names
-    for zip in "$win64.zip" "$win32.zip"; do
+    version=$(sed -n 's/^project(password-generator VERSION \([^ )]*\).*/\1/p' CMakeLists.txt)
+    [ -n "$version" ] || fail "no version in CMakeLists.txt's project()"
+    for zip in "$win64.zip:win64:64-bit (x86_64)" "$win32.zip:win32:32-bit (i686)"; do
+        # README.txt is packaging/windows/README.txt for this version and
+        # processor, in CRLF lines.
+        expected=$(sed -e "s/@PROJECT_VERSION@/$version/g" -e "s/@PWGEN_WINDOWS_SYSTEM@/$(cut -d: -f2 <<<"$zip")/g" \
+            -e "s/@PWGEN_WINDOWS_ARCH@/${zip##*:}/g" -e 's/$/\r/' packaging/windows/README.txt)
+        zip=${zip%%:*}
+        same "$zip: README.txt against packaging/windows/README.txt for version $version" \
+            "$expected" "$(unzip -p "$zip" README.txt)"
+        # It names this version, and no other, wherever it names one.
+        grep -q "^Version $version, " <<<"$expected" || fail "$zip: README.txt has no line 'Version $version, ...'"
+        others=$(grep -oE '\b[0-9]+\.[0-9]+\.[0-9]+\b' <<<"$expected" | grep -vxF "$version" || true)
+        [ -z "$others" ] || fail "$zip: README.txt names versions other than $version: $others"
         listing=$(unzip -Z1 "$zip" 2>&1) || fail "unzip -Z1 $zip failed with status $?:"$'\n'"$listing"
         for f in password-generator.exe LICENSE.txt README.txt; do
             grep -qx "$f" <<<"$listing" || fail "missing from $zip: $f; it holds:"$'\n'"$listing"
@@ -260,8 +336,9 @@ gate_zips() {
         for f in LICENSE.txt README.txt; do
             lines=$(unzip -p "$zip" "$f" | wc -l)
             crlf=$(unzip -p "$zip" "$f" | grep -c $'\r$' || true)
-            [ "$lines" -gt 0 ] && [ "$lines" -eq "$crlf" ] ||
+            if [ "$lines" -eq 0 ] || [ "$lines" -ne "$crlf" ]; then
                 fail "$zip: $f has $lines lines, $crlf of them ending in CRLF"
+            fi
         done
         echo "ok: $zip"
     done
@@ -294,7 +371,7 @@ gate_rebuild() (
     scripts/rebuild.sh "$copy" || fail "scripts/rebuild.sh exited with status $?"
 )
 
-gates=(format tidy tidy_windows cppcheck shellcheck manual install release tested deb zips reproducible rebuild)
+gates=(format tidy cppcheck shellcheck manual install release sums tested deb zips reproducible rebuild)
 selected=("$@")
 [ ${#selected[@]} -gt 0 ] || selected=("${gates[@]}")
 for gate in "${selected[@]}"; do

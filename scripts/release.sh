@@ -39,16 +39,20 @@ done
 
 # The programs on their own, the very files the packages hold. What ships
 # should be what was tested: scripts/test.sh records each of these trees'
-# program once its tests have passed. Packing goes on without a record, but
-# says so.
+# program once its tests have passed, with the tests that were skipped.
+# Packing goes on without a record, but says so, and names what was skipped.
 for tree in release-test windows-x64 windows-x86; do
     program=$(cat "build/$tree/program")
     install -m 755 "$program" "$out/$(cat "build/$tree/release-name")${program##*password-generator}"
     hash=$(sha256sum <"$program")
+    record=build/$tree/tested-program.sha256
     tested=
-    [ ! -f "build/$tree/tested-program.sha256" ] || read -r tested _ <"build/$tree/tested-program.sha256"
-    [ "${hash%% *}" = "$tested" ] ||
+    [ ! -f "$record" ] || read -r tested _ <"$record"
+    if [ "${hash%% *}" != "$tested" ]; then
         echo "note: ${program#"$PWD"/} as built has no passing test run recorded (scripts/test.sh records one)"
+    else
+        sed -n "s|^skipped: |note: ${program#"$PWD"/} passed its tests with this one skipped: |p" "$record"
+    fi
 done
 
 # The record, a Debian .buildinfo made by dpkg-genbuildinfo as for a Debian

@@ -7,26 +7,50 @@
 # its routes where this kernel runs 32-bit programs. Each Windows build is
 # also run in a console window of its own on a virtual X display; ctest
 # reports that test skipped where the wine cannot open a window (the emulated
-# 32-bit one).
+# 32-bit one without the machine's i386 X11 libraries), and the record of
+# the tested program names it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh build tests clang mingw wine
+# As many build and test jobs as processors, unless the caller says otherwise.
+CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+export CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL
 
 # tests/wine/i686.sh runs the i686 build by one of two routes: Debian's own
 # 32-bit wine where this kernel runs 32-bit programs (the native route), or
 # the same wine under qemu-user's emulation, fetched into the cache once (the
 # emulated route). Where the kernel runs 32-bit programs, the Windows tests
-# run by the emulated route too, so that neither route breaks unseen. Each
-# route keeps its own prefix and server, stopped here at the end.
-# shellcheck source=tests/wine/env.sh
-. tests/wine/env.sh
-stop_servers() {
-    for prefix in "$pwgen_wine_cache/wine-i686" "$pwgen_wine_cache/wine-i686-tree/prefix"; do
-        [ ! -d "$prefix" ] || WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-    done
+# run by the emulated route too, so that neither route breaks unseen.
+#
+# Every process this run starts carries PWGEN_TEST_RUN in its environment;
+# at the end, the wine servers and wine's background processes that carry
+# this run's mark are stopped, and nothing that another run started.
+PWGEN_TEST_RUN=$$.$(date +%s%N)
+export PWGEN_TEST_RUN
+# The ids of this run's processes but the search's own (its grep without
+# the mark).
+ours() {
+    env -u PWGEN_TEST_RUN grep -lzxF "PWGEN_TEST_RUN=$PWGEN_TEST_RUN" /proc/[0-9]*/environ 2>/dev/null |
+        sed 's|^/proc/\([0-9]*\)/environ$|\1|' || true
 }
-trap stop_servers EXIT
+stop_ours() {
+    local pids tries=50
+    pids=$(ours)
+    [ -n "$pids" ] || return 0
+    # shellcheck disable=SC2086 # one process id a word
+    kill -TERM $pids 2>/dev/null || true
+    while [ -n "$(ours)" ] && [ "$tries" -gt 0 ]; do
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    pids=$(ours)
+    # shellcheck disable=SC2086 # one process id a word
+    [ -z "$pids" ] || kill -KILL $pids 2>/dev/null || true
+}
+log=$(mktemp)
+trap 'rm -f "$log"; stop_ours' EXIT
 if sh tests/wine/i386-probe.sh; then
     native=yes
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -42,15 +66,25 @@ fi
 
 # Once every test of a tree has passed, the program they ran (named in
 # build/<tree>/program) is recorded, in build/<tree>/tested-program.sha256:
-# release.sh and check.sh hold what ships against it.
-for workflow in dev asan clang release-test windows-x64 windows-x86; do
-    tree=$workflow
-    echo "== $workflow"
+# its sum on the first line, then a line "skipped: <test>" for each test
+# that ctest reported skipped (read from ctest's output, kept in $log).
+# release.sh and check.sh hold what ships against it and name what was
+# skipped.
+skipped() {
+    sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/skipped: \1'"$1"'/p' "$log"
+}
+for tree in dev asan clang release-test windows-x64 windows-x86; do
+    echo "== $tree"
     rm -f "build/$tree/tested-program.sha256"
-    cmake --workflow --preset "$workflow"
-    if [ "$workflow" = windows-x86 ] && [ "$native" = yes ]; then
+    cmake --workflow --preset "$tree" | tee "$log"
+    record=$(skipped "")
+    if [ "$tree" = windows-x86 ] && [ "$native" = yes ]; then
         echo "== windows-x86, emulated route: the Windows tests"
-        ctest --preset windows-x86-emulated
+        ctest --preset windows-x86-emulated | tee "$log"
+        record+=$'\n'$(skipped " (emulated route)")
     fi
-    sha256sum "$(cat "build/$tree/program")" >"build/$tree/tested-program.sha256"
+    {
+        sha256sum "$(cat "build/$tree/program")"
+        grep . <<<"$record" || true
+    } >"build/$tree/tested-program.sha256"
 done

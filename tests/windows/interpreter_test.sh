@@ -28,7 +28,7 @@ fail() {
 
 # wine's drive Z: is the Unix root.
 windows_path() {
-    printf 'Z:%s' "$1" | tr / '\\'
+    printf 'Z:%s' "$1" | sed 's,/,\\,g'
 }
 
 cp "$fake" "$tmp/fake.exe"

@@ -13,7 +13,10 @@ vista=$3
 header=$("$objdump" -p "$exe") || exit 1
 major=$(printf '%s\n' "$header" | sed -n 's/^MajorSubsystemVersion[[:space:]]*//p')
 minor=$(printf '%s\n' "$header" | sed -n 's/^MinorSubsystemVersion[[:space:]]*//p')
-[ -n "$major" ] && [ -n "$minor" ] || { echo "FAIL: no subsystem version read from $exe"; exit 1; }
+if [ -z "$major" ] || [ -z "$minor" ]; then
+    echo "FAIL: no subsystem version read from $exe"
+    exit 1
+fi
 [ "$major" -lt 6 ] || { [ "$major" -eq 6 ] && [ "$minor" -eq 0 ]; } ||
     { echo "FAIL: $exe asks for Windows subsystem $major.$minor, newer than Vista's 6.0"; exit 1; }
 

@@ -15,11 +15,11 @@
 #                     virtual one)
 # and defines pwgen_wine_prefix, the one way a launcher makes its prefix.
 # Each launcher sets WINEPREFIX itself, to a prefix of its own in the cache.
-# shellcheck disable=SC2034 # used by the scripts that source this one
-pwgen_wine_cache=${XDG_CACHE_HOME:-${HOME:?}/.cache}/password-generator
 WINEDEBUG=${WINEDEBUG:--all}
 WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 export WINEDEBUG WINEDLLOVERRIDES
+# shellcheck disable=SC2034 # used by the scripts that source this one
+pwgen_wine_cache=${XDG_CACHE_HOME:-${HOME:?}/.cache}/password-generator
 unset WINEARCH WINELOADER WINESERVER WINEDLLPATH WINEPREFIX DISPLAY WAYLAND_DISPLAY
 if [ -n "${PWGEN_WINE_DISPLAY:-}" ]; then
     DISPLAY=$PWGEN_WINE_DISPLAY
@@ -36,15 +36,14 @@ pwgen_wine_prefix() {
     (
         flock 9
         [ ! -e "$1/.made" ] || exit 0
-        WINEPREFIX=$1
-        export WINEPREFIX
-        [ -z "${4:-}" ] || export WINEARCH="$4"
+        prefix=$1 arch=${4:-}
+        in_prefix() { env WINEPREFIX="$prefix" ${arch:+WINEARCH="$arch"} "$@"; }
         # What a failed attempt left, and its server, go first. wineboot runs
         # from a directory wine can map, or it complains; the server writes
         # the registry out when it ends.
-        "$3" -k 9>&- 2>/dev/null || true
+        in_prefix "$3" -k 9>&- 2>/dev/null || true
         find "$1" -mindepth 1 -delete
-        if ! log=$(cd / && "$2" wineboot --init 9>&- </dev/null 2>&1 && "$3" -w 9>&- 2>&1); then
+        if ! log=$(cd / && in_prefix "$2" wineboot --init 9>&- </dev/null 2>&1 && in_prefix "$3" -w 9>&- 2>&1); then
             printf 'making the wine prefix %s failed:\n%s\n' "$1" "$log" >&2
             exit 1
         fi

@@ -67,6 +67,7 @@ mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/pr
 
 # The machine's own mirrors: the one serving "$codename" also serves the
 # backports suite; the security suite comes from where the machine gets it.
+# shellcheck disable=SC2016 # apt's own $(FIELD) placeholders
 targets=$(apt-get indextargets --no-release-info --format '$(REPO_URI) $(RELEASE)' | sort -u)
 main_uri=$(printf '%s\n' "$targets" | awk -v s="$codename" '$2 == s { print $1; exit }')
 security_uri=$(printf '%s\n' "$targets" | awk -v s="$codename-security" '$2 == s { print $1; exit }')
@@ -141,6 +142,7 @@ make_tree() {
         >"$root/etc/ld.so.conf"
 
     mv "$wine_dir/wine" "$wine_dir/wine.elf"
+    # shellcheck disable=SC2016 # "$0" and "$@" belong to the script written
     printf '#!/bin/sh\nexec "%s" -L "%s" -0 "$0" "%s" "$@"\n' "$final_root/usr/bin/qemu-i386" \
         "$final_root" "$final_root/usr/lib/wine/wine.elf" >"$wine_dir/wine"
     chmod 755 "$wine_dir/wine"

@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh build tests mingw release check
+scripts/deps.sh build tests mingw release check record rebuild reprotest
 
 fail() {
     printf 'FAIL: %s\n' "$*"

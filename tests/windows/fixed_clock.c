@@ -6,7 +6,6 @@
 // Built for i386 with _TIME_BITS=64, under which glibc's headers name
 // clock_gettime __clock_gettime64.
 
-#define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <stdlib.h>
@@ -14,6 +13,8 @@
 
 typedef int (*ClockGettime)(clockid_t, struct timespec*);
 
+// glibc's declaration names the parameters with reserved identifiers.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 int clock_gettime(clockid_t clock, struct timespec* ts)
 {
     const char* fake = getenv("FAKETIME");

@@ -15,8 +15,8 @@
 #
 # Exit status: 0 when every file of SHA256SUMS, and SHA256SUMS, came out
 # identical; 1 when one differs; 2 when the release cannot be checked (no
-# record, SHA256SUMS does not match, the commit is not in this clone, the
-# build failed).
+# record, SHA256SUMS does not match, the record names uncommitted changes or
+# another architecture, the commit is not in this clone, the build failed).
 set -euo pipefail
 
 die() {

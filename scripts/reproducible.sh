@@ -3,9 +3,10 @@
 # the Reproducible Builds project's own tools: reprotest runs the release
 # command (scripts/release.sh) twice on a fresh clone of the commit at HEAD,
 # once as a control and once with everything it can vary here changed, and
-# diffoscope compares the Linux program, the .deb, both .exe, both .zip and
-# SHA256SUMS. reprotest's output is kept in build/reprotest.log and, on a
-# difference, diffoscope's report in build/reprotest.
+# diffoscope compares the Linux program, the .deb, both .exe, both .zip, the
+# release's record (.buildinfo) and SHA256SUMS. reprotest's output is kept
+# in build/reprotest.log and, on a difference, diffoscope's report in
+# build/reprotest.
 #
 # Varied: environment, build path, kernel name, ASLR, number of CPUs, time
 # (faketime), file order (disorderfs), host and domain name, HOME, locale,

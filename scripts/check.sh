@@ -3,8 +3,9 @@
 # for each build that compiles it), cppcheck, shellcheck, the manual page,
 # what `cmake --install` and the release files hold, that SHA256SUMS lists
 # every shipped file, that each shipped program is one whose tests passed
-# (naming the tests that were skipped), lintian on the .deb, and that every
-# shipped file is the same bytes however it is built (reprotest).
+# (naming the tests that were skipped), lintian on the .deb, that every
+# shipped file is the same bytes however it is built (reprotest), and that
+# scripts/rebuild.sh rebuilds the release from its record to the same bytes.
 #
 #   scripts/check.sh            every gate, in order; stops at the first that fails
 #   scripts/check.sh GATE...    those gates only (the names are below: format, tidy, ...)
@@ -96,13 +97,15 @@ gate_format() {
 
 # clang-tidy counts on standard error the warnings it suppressed ("N warnings
 # generated.") even when it finds nothing: those lines are left out. Every
-# finding fails (WarningsAsErrors in .clang-tidy).
+# finding fails (WarningsAsErrors in .clang-tidy), once every build's files
+# have been read, so that all findings show at once.
+tidy_failed=()
 tidy() {
     local log status=0
     log=$(clang-tidy --quiet "$@" 2>&1) || status=$?
     if [ "$status" -ne 0 ]; then
         grep -Ev '^[0-9]+ warnings? generated\.$' <<<"$log" || true
-        fail "clang-tidy exited with status $status"
+        tidy_failed+=("clang-tidy $1 $2 exited with status $status")
     fi
 }
 
@@ -112,7 +115,7 @@ tidy() {
 gate_tidy() {
     configure_trees
     tidy -p "$host_tree" "${host_sources[@]}"
-    local tree triplet search dir includes read=("${host_sources[@]}")
+    local tree triplet search dir includes sources read=("${host_sources[@]}")
     for tree in windows-x64:x86_64 windows-x86:i686; do
         triplet=${tree#*:}-w64-mingw32
         tree=build/${tree%%:*}
@@ -136,7 +139,8 @@ gate_tidy() {
     read+=("${sources[@]}")
     local unread
     unread=$(git ls-files '*.c' '*.cpp' | grep -vxF -f <(printf '%s\n' "${read[@]}") || true)
-    [ -z "$unread" ] || fail "clang-tidy read no compile command for:"$'\n'"$unread"
+    [ -z "$unread" ] || tidy_failed+=("clang-tidy read no compile command for: ${unread//$'\n'/, }")
+    [ ${#tidy_failed[@]} -eq 0 ] || fail "$(printf '%s\n' "${tidy_failed[@]}")"
 }
 
 gate_cppcheck() {

@@ -4,7 +4,7 @@
 # one line ending in CR LF (text mode), and nothing else there.
 # Usage: write_failure_test.sh <wine launcher> <password-generator.exe> <redirection>
 # The redirection is one of tests/write_failures.txt, in the shell's syntax
-# (">/dev/full", ">&-").
+# (">/dev/full", "1</dev/null").
 set -u
 # shellcheck disable=SC2034 # both are used in the eval below
 wine=$1 exe=$2

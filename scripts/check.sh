@@ -243,7 +243,7 @@ shipped() {
     tested=$(tested_hash "$2") ||
         fail "$1: no passing test run of build/$2 is recorded (build/$2/tested-program.sha256); scripts/test.sh records one"
     [ "$3" = "$tested" ] ||
-        fail "$1 holds a program (sha256 $3) that is not the one whose tests passed in build/$2 (sha256 $tested)"
+        fail "$1 holds a program (sha256 $3) that is not the one whose tests passed in build/$2 (sha256 $tested): its sources, flags or libraries changed since; scripts/test.sh tests it again"
     echo "ok: $1 holds the program whose tests passed in build/$2"
     sed -n "s|^skipped: |    but this test of it was skipped: |p" "build/$2/tested-program.sha256"
 }
@@ -272,7 +272,6 @@ gate_deb() {
     found=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | LC_ALL=C sort) ||
         fail "dpkg-deb or tar could not list $deb (status $?)"
     same "what $deb installs" "$(LC_ALL=C sort <<'EOF'
-./
 ./usr/
 ./usr/bin/
 ./usr/bin/password-generator
@@ -291,13 +290,13 @@ EOF
 )" "$found"
     found=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | LC_ALL=C sort) ||
         fail "dpkg-deb or tar could not list the control files of $deb (status $?)"
-    same "$deb's control files" $'./\n./control\n./md5sums' "$found"
+    same "$deb's control files" $'./control\n./md5sums' "$found"
     # Exactly these control fields: a fully static binary needs nothing, so
     # no Depends, Pre-Depends or the like.
     fields=$(dpkg-deb -f "$deb" 2>&1) || fail "dpkg-deb -f $deb failed with status $?:"$'\n'"$fields"
     same "$deb's control fields" \
-        $'Package\nVersion\nArchitecture\nMaintainer\nInstalled-Size\nSection\nPriority\nDescription' \
-        "$(sed -n 's/^\([A-Za-z0-9-]*\):.*/\1/p' <<<"$fields")"
+        $'Architecture\nDescription\nInstalled-Size\nMaintainer\nPackage\nPriority\nSection\nVersion' \
+        "$(sed -n 's/^\([A-Za-z0-9-]*\):.*/\1/p' <<<"$fields" | LC_ALL=C sort)"
     grep -qx 'Package: password-generator' <<<"$fields" || fail "$deb is not the package password-generator:"$'\n'"$fields"
     grep -qx 'Section: utils' <<<"$fields" || fail "$deb's section is not utils:"$'\n'"$fields"
     # Any lintian finding fails, informational notes included. lintian exits

@@ -33,6 +33,13 @@ umask 022
 
 out=build/packages
 rm -f "$out"/password-generator[-_]* "$out/SHA256SUMS"
+# Each program is linked again, against the libraries installed now, which
+# the record names: a static library that an installation has changed since
+# the tree was built does not make CMake link again. (Where nothing changed,
+# the program comes out as the same bytes, the one the tests ran.)
+for tree in release-test windows-x64 windows-x86; do
+    [ ! -f "build/$tree/program" ] || rm -f "$(cat "build/$tree/program")"
+done
 for workflow in deb win64 win32; do
     cmake --workflow --preset "$workflow"
 done

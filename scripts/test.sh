@@ -76,6 +76,9 @@ skipped() {
 for tree in dev asan clang release-test windows-x64 windows-x86; do
     echo "== $tree"
     rm -f "build/$tree/tested-program.sha256"
+    # The program is linked again, as release.sh links it: CMake does not
+    # link again when an installation has changed a static library.
+    [ ! -f "build/$tree/program" ] || rm -f "$(cat "build/$tree/program")"
     cmake --workflow --preset "$tree" | tee "$log"
     record=$(skipped "")
     if [ "$tree" = windows-x86 ] && [ "$native" = yes ]; then

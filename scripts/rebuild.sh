@@ -101,6 +101,23 @@ if [ "$changed" -eq 0 ]; then
     echo "packages: all $(packages "$record" | wc -l) recorded versions installed"
 fi
 
+# report RELEASED REBUILT: where two files differ, as diffoscope shows it.
+# diffoscope exits 1 when it found differences; a file it cannot read (a
+# .zip whose checksum no longer matches, say) makes it fail with a Python
+# traceback, and then the first bytes that differ are shown instead.
+report() {
+    local out status=0
+    out=$(diffoscope --no-progress --text - --max-text-report-size 20000 "$1" "$2" 2>&1) || status=$?
+    if [ "$status" -le 1 ]; then
+        echo "${1##*/}: different; diffoscope's report (--- the release, +++ the rebuild):"
+        printf '%s\n' "$out" | sed 's/^/    /'
+    else
+        echo "${1##*/}: different; diffoscope could not compare them (status $status: $(tail -n 1 <<<"$out"))."
+        echo "    The first bytes that differ (byte number, the release's, the rebuild's, in octal):"
+        cmp -l "$1" "$2" 2>&1 | head -n 10 | sed 's/^/    /' || true
+    fi
+}
+
 differ=0 shipped_differ=0
 for file in "${files[@]}" SHA256SUMS; do
     if [ ! -f "$rebuilt/$file" ]; then
@@ -109,9 +126,7 @@ for file in "${files[@]}" SHA256SUMS; do
     elif cmp -s "$folder/$file" "$rebuilt/$file"; then
         echo "$file: identical"
     else
-        echo "$file: different; diffoscope's report (--- the release, +++ the rebuild):"
-        diffoscope --no-progress --text - --max-text-report-size 20000 \
-            "$folder/$file" "$rebuilt/$file" | sed 's/^/    /' || true
+        report "$folder/$file" "$rebuilt/$file"
         differ=$((differ + 1))
     fi
     if [ "$file" != SHA256SUMS ] && [ "$file" != "${record##*/}" ] && ! cmp -s "$folder/$file" "$rebuilt/$file"; then

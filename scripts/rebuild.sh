@@ -100,6 +100,16 @@ done
 if [ "$changed" -eq 0 ]; then
     echo "packages: all $(packages "$record" | wc -l) recorded versions installed"
 fi
+# What dpkg-genbuildinfo noted about the machine beyond its packages, such
+# as programs in /usr/local, one word a line under Build-Tainted-By.
+tainted() { sed -n '/^Build-Tainted-By:/,/^[^ ]/{s/^Build-Tainted-By: *//; s/^ //; /^[A-Z]/d; /./p}' "$1" | tr '\n' ' '; }
+was=$(tainted "$record")
+here=
+[ ! -f "$rebuilt_record" ] || here=$(tainted "$rebuilt_record")
+if [ "$was" != "$here" ]; then
+    echo "Build-Tainted-By: recorded '${was% }', here '${here% }'"
+    changed=$((changed + 1))
+fi
 
 # report RELEASED REBUILT: where two files differ, as diffoscope shows it.
 # diffoscope exits 1 when it found differences; a file it cannot read (a
@@ -136,9 +146,9 @@ done
 if [ "$differ" -gt 0 ]; then
     echo "FAIL: $differ of $((${#files[@]} + 1)) files differ from the rebuild of $commit"
     if [ "$changed" -gt 0 ] && [ "$shipped_differ" -eq 0 ]; then
-        echo "(the files that ship are identical; the record, and so SHA256SUMS, differ because of the packages above, not at their recorded versions: docs/releasing.md says what that means)"
+        echo "(the files that ship are identical; the record, and so SHA256SUMS, differ because this machine differs from the recorded one as shown above: docs/releasing.md says what that means)"
     elif [ "$changed" -gt 0 ]; then
-        echo "(the packages above are not at their recorded versions: docs/releasing.md says what that means)"
+        echo "(this machine differs from the recorded one as shown above: docs/releasing.md says what that means)"
     fi
     exit 1
 fi

@@ -32,8 +32,8 @@ fail() {
 }
 
 # date, not time(): wine's time() reads the precise clock, or, on a kernel
-# whose coarse clock moves every millisecond, that one, which lags far less
-# than wine takes to start the program.
+# whose coarse clock moves every millisecond, that one, which lags it by less
+# than that millisecond, and is read only once wine has started the program.
 before=$(date +%s)
 "$wine" "$exe" ignored arguments </dev/null >"$tmp/out" 2>"$tmp/err"
 status=$?

@@ -16,7 +16,8 @@
 # Exit status: 0 when every file of SHA256SUMS, and SHA256SUMS, came out
 # identical; 1 when one differs; 2 when the release cannot be checked (no
 # record, SHA256SUMS does not match, the record names uncommitted changes or
-# another architecture, the commit is not in this clone, the build failed).
+# another architecture, the commit is not in this clone, the packages it
+# needs could not be installed, the build failed).
 set -euo pipefail
 
 die() {
@@ -56,7 +57,7 @@ build_arch=$(field Build-Architecture)
 git cat-file -e "$commit^{commit}" 2>/dev/null ||
     die "commit $commit is not in this clone ($PWD); fetch it, then run again"
 
-scripts/deps.sh rebuild
+scripts/deps.sh rebuild || die "the packages it needs could not be installed (apt's output is above)"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-rebuild.XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -3,7 +3,7 @@
 # for each build that compiles it), cppcheck, shellcheck, the manual page,
 # what `cmake --install` and the release files hold, that SHA256SUMS lists
 # every shipped file, that each shipped program is one whose tests passed
-# (naming the tests that were skipped), lintian on the .deb, that every
+# (naming the tests that did not run), lintian on the .deb, that every
 # shipped file is the same bytes however it is built (reprotest), and that
 # scripts/rebuild.sh rebuilds the release from its record to the same bytes.
 #
@@ -62,6 +62,13 @@ host_tree=build/release-test
 windows_tree=build/windows-x64
 configure_trees() {
     [ -n "${host_sources+set}" ] && return
+    # CMake's file API answers with each tree's toolchains, the compilers'
+    # own include directories among them (see implicit_includes).
+    local tree
+    for tree in release-test windows-x64 windows-x86; do
+        mkdir -p "build/$tree/.cmake/api/v1/query"
+        : >"build/$tree/.cmake/api/v1/query/toolchains-v1"
+    done
     run cmake --preset release-test
     run cmake --preset windows-x64
     run cmake --preset windows-x86
@@ -89,8 +96,35 @@ load_names() {
     deb=${debs[0]}
 }
 
+# implicit_includes TREE: the C++ compiler's own include directories, one a
+# line, as CMake found them when it configured TREE (its file API's
+# toolchains object).
+implicit_includes() {
+    python3 - "$1/.cmake/api/v1/reply" <<'PY'
+import glob, json, os, sys
+reply = sys.argv[1]
+index = max(glob.glob(os.path.join(reply, "index-*.json")))
+for obj in json.load(open(index))["objects"]:
+    if obj["kind"] == "toolchains":
+        for toolchain in json.load(open(os.path.join(reply, obj["jsonFile"])))["toolchains"]:
+            if toolchain["language"] == "CXX":
+                print("\n".join(toolchain["compiler"]["implicit"]["includeDirectories"]))
+PY
+}
+
+# A C or C++ file under an extension the gates do not list (.cc, .hpp, ...)
+# would be neither formatted nor analysed: it is refused.
+refuse_other_extensions() {
+    local other
+    other=$(git ls-files '*.cc' '*.cxx' '*.c++' '*.cp' '*.C' '*.CPP' '*.hh' '*.hpp' '*.hxx' '*.h++' \
+        '*.H' '*.ipp' '*.inl' '*.tcc' '*.txx' '*.ixx' '*.cppm')
+    [ -z "$other" ] ||
+        fail "C or C++ files under an extension the gates do not read; name them .cpp, .c, .h or .tpp: ${other//$'\n'/, }"
+}
+
 gate_format() {
     local files
+    refuse_other_extensions
     mapfile -t files < <(git ls-files '*.c' '*.cpp' '*.h' '*.tpp')
     run clang-format --dry-run --Werror "${files[@]}"
 }
@@ -113,20 +147,19 @@ tidy() {
 # trees' (code built only for one of them included) and the 32-bit wine's
 # clock preload, each with its own compile command.
 gate_tidy() {
+    refuse_other_extensions
     configure_trees
     tidy -p "$host_tree" "${host_sources[@]}"
-    local tree triplet search dir includes sources read=("${host_sources[@]}")
-    for tree in windows-x64:x86_64 windows-x86:i686; do
-        triplet=${tree#*:}-w64-mingw32
-        tree=build/${tree%%:*}
+    local tree dirs dir includes sources read=("${host_sources[@]}")
+    for tree in build/windows-x64 build/windows-x86; do
         # clang reads mingw-w64's C and C++ headers, but not GCC's own
         # intrinsics.
-        search=$("$triplet-g++-posix" -E -x c++ -v - </dev/null 2>&1)
+        dirs=$(implicit_includes "$tree")
         includes=()
         while read -r dir; do
             includes+=("--extra-arg=-isystem$dir")
-        done < <(sed -n '/^#include <...>/,/^End of search/s/^ //p' <<<"$search" | grep -E '/c\+\+|mingw32/include$')
-        [ ${#includes[@]} -ge 2 ] || fail "$triplet's include directories not found in:"$'\n'"$search"
+        done < <(grep -E '/c\+\+|mingw32/include$' <<<"$dirs")
+        [ ${#includes[@]} -ge 2 ] || fail "the mingw-w64 C and C++ include directories are not among $tree's compiler's:"$'\n'"$dirs"
         mapfile -t sources < <(compiled_sources "$tree")
         [ ${#sources[@]} -gt 0 ] || fail "$tree/compile_commands.json lists none of our sources"
         tidy -p "$tree" "${includes[@]}" "${sources[@]}"
@@ -185,7 +218,8 @@ gate_install() {
 # release build, both Windows archives, the bare programs and SHA256SUMS. The
 # programs carry no symbol table or debug sections, and the Linux program no
 # .comment section. (The Windows programs keep the compilers' version strings
-# that the statically linked runtimes bring in their data.)
+# that the statically linked runtimes bring in their data.) The headers are
+# read with Debian's parsers, pyelftools and pefile, so Debian's python3.
 gate_release() {
     local log status=0
     log=$(scripts/release.sh 2>&1) || status=$?
@@ -195,21 +229,34 @@ gate_release() {
     fi
     # Its notes and the sums; the workflows' own output only on a failure.
     grep -E '^note: |^[0-9a-f]{64}  ' <<<"$log"
-    local sections symbols exe
     load_names
-    sections=$(readelf -S "$linux" 2>&1) || fail "readelf -S $linux failed with status $?:"$'\n'"$sections"
-    grep -q '\.text' <<<"$sections" || fail "readelf listed no sections:"$'\n'"$sections"
-    ! grep -E '\.(symtab|debug_|comment)' <<<"$sections" || fail "the Linux program is not stripped"
-    for arch in "$win64.exe:x86_64" "$win32.exe:i686"; do
-        exe=${arch%%:*}
-        sections=$("${arch#*:}-w64-mingw32-objdump" -h "$exe" 2>&1) || fail "objdump -h $exe failed with status $?:"$'\n'"$sections"
-        grep -q '\.text' <<<"$sections" || fail "objdump listed no sections of $exe:"$'\n'"$sections"
-        ! grep -E '\.debug_|\.stab' <<<"$sections" || fail "$exe has debug sections"
-        # A PE file's symbol table lies outside its sections.
-        symbols=$("${arch#*:}-w64-mingw32-objdump" -t "$exe" 2>&1) || fail "objdump -t $exe failed with status $?:"$'\n'"$symbols"
-        grep -qx 'no symbols' <<<"$symbols" ||
-            fail "$exe has a symbol table:"$'\n'"$(head -n 5 <<<"$symbols")"
-    done
+    log=$(/usr/bin/python3 - "$linux" "$win64.exe" "$win32.exe" 2>&1 <<'PY'
+import re, sys
+import pefile
+from elftools.elf.elffile import ELFFile
+linux, *exes = sys.argv[1:]
+faults = []
+with open(linux, "rb") as f:
+    names = [section.name for section in ELFFile(f).iter_sections()]
+if ".text" not in names:
+    faults.append(f"{linux}: no .text section read")
+faults += [f"{linux} is not stripped: it has {n}" for n in names
+           if n == ".symtab" or n == ".comment" or n.startswith(".debug_")]
+for exe in exes:
+    pe = pefile.PE(exe, fast_load=True)
+    names = [section.Name.rstrip(b"\0").decode("ascii", "replace") for section in pe.sections]
+    if ".text" not in names:
+        faults.append(f"{exe}: no .text section read")
+    # A long section name ("/4") points into the COFF string table, which
+    # comes with a symbol table; a PE file's symbol table lies outside its
+    # sections.
+    faults += [f"{exe} has debug sections: {n}" for n in names if re.match(r"\.debug_|\.stab|/", n)]
+    if pe.FILE_HEADER.PointerToSymbolTable or pe.FILE_HEADER.NumberOfSymbols:
+        faults.append(f"{exe} has a symbol table ({pe.FILE_HEADER.NumberOfSymbols} symbols)")
+print("\n".join(faults))
+sys.exit(1 if faults else 0)
+PY
+) || fail "the programs in $out are not as they should ship:"$'\n'"$log"
     echo "ok: the programs in $out are stripped"
 }
 
@@ -224,6 +271,8 @@ gate_sums() {
     [ -f "$out/SHA256SUMS" ] || fail "no $out/SHA256SUMS"
     listed=$(sed 's/^[0-9a-f]\{64\}  //' "$out/SHA256SUMS" | LC_ALL=C sort)
     same "the files $out/SHA256SUMS lists" "$shipped" "$listed"
+    same "what $out holds, which is published whole" "$(printf '%s\nSHA256SUMS\n' "$shipped" | LC_ALL=C sort)" \
+        "$(find "$out" -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort)"
     check=$(cd "$out" && sha256sum --check --strict SHA256SUMS 2>&1) ||
         fail "sha256sum --check $out/SHA256SUMS:"$'\n'"$check"
     echo "ok: $out/SHA256SUMS lists the $(wc -l <<<"$shipped") files that ship, and each sum holds"
@@ -245,7 +294,7 @@ shipped() {
     [ "$3" = "$tested" ] ||
         fail "$1 holds a program (sha256 $3) that is not the one whose tests passed in build/$2 (sha256 $tested): its sources, flags or libraries changed since; scripts/test.sh tests it again"
     echo "ok: $1 holds the program whose tests passed in build/$2"
-    sed -n "s|^skipped: |    but this test of it was skipped: |p" "build/$2/tested-program.sha256"
+    sed -n "s|^not run: |    but this test of it did not run: |p" "build/$2/tested-program.sha256"
 }
 
 gate_tested() {

@@ -63,6 +63,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-rebuild.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+# The clone is git's alone: no setting of the user's (core.autocrlf, say)
+# may change the files it checks out.
+export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null
 git clone -q --no-checkout . "$work/source"
 git -C "$work/source" -c advice.detachedHead=false checkout -q --detach "$commit"
 
@@ -81,25 +84,32 @@ rebuilt_record=$rebuilt/${record##*/}
 if [ -f "$rebuilt_record" ]; then
     while read -r name version; do now[$name]=$version; done < <(packages "$rebuilt_record")
 fi
-changed=0
+# Where the full accounts go: this list, and diffoscope's reports below.
+reports=$PWD/build/rebuild-report
+rm -rf "$reports"
+mkdir -p "$reports"
+differences=()
 while read -r name version; do
     if [ -z "${now[$name]+set}" ]; then
-        echo "package $name: recorded $version, missing here"
-        changed=$((changed + 1))
+        differences+=("package $name: recorded $version, missing here")
     elif [ "${now[$name]}" != "$version" ]; then
-        echo "package $name: recorded $version, installed ${now[$name]}"
-        changed=$((changed + 1))
+        differences+=("package $name: recorded $version, installed ${now[$name]}")
     fi
     unset "now[$name]"
 done < <(packages "$record")
 mapfile -t extra < <(printf '%s\n' "${!now[@]}" | LC_ALL=C sort)
 for name in "${extra[@]}"; do
     [ -n "$name" ] || continue
-    echo "package $name: not recorded, installed ${now[$name]}"
-    changed=$((changed + 1))
+    differences+=("package $name: not recorded, installed ${now[$name]}")
 done
+changed=${#differences[@]}
 if [ "$changed" -eq 0 ]; then
     echo "packages: all $(packages "$record" | wc -l) recorded versions installed"
+else
+    # A machine of another release differs in hundreds: the first ten here.
+    printf '%s\n' "${differences[@]}" >"$reports/packages.txt"
+    printf '%s\n' "${differences[@]:0:10}"
+    [ "$changed" -le 10 ] || echo "... and $((changed - 10)) more; all of them in $reports/packages.txt"
 fi
 # What dpkg-genbuildinfo noted about the machine beyond its packages, such
 # as programs in /usr/local, one word a line under Build-Tainted-By.
@@ -112,20 +122,35 @@ if [ "$was" != "$here" ]; then
     changed=$((changed + 1))
 fi
 
-# report RELEASED REBUILT: where two files differ, as diffoscope shows it.
-# diffoscope exits 1 when it found differences; a file it cannot read (a
-# .zip whose checksum no longer matches, say) makes it fail with a Python
-# traceback, and then the first bytes that differ are shown instead.
+# report RELEASED REBUILT: where two files differ, in a few lines: the first
+# places diffoscope found, read from its JSON report; its full report goes to
+# a file under $reports. diffoscope exits 1 when it found differences; a file
+# it cannot read (a .zip whose checksum no longer matches, say) makes it fail,
+# and then the first bytes that differ are shown instead.
 report() {
-    local out status=0
-    out=$(diffoscope --no-progress --text - --max-text-report-size 20000 "$1" "$2" 2>&1) || status=$?
-    if [ "$status" -le 1 ]; then
-        echo "${1##*/}: different; diffoscope's report (--- the release, +++ the rebuild):"
-        printf '%s\n' "$out" | sed 's/^/    /'
+    local name=${1##*/} status=0
+    diffoscope --no-progress --text "$reports/$name.txt" --json "$reports/$name.json" "$1" "$2" \
+        >/dev/null 2>"$reports/$name.err" || status=$?
+    if [ "$status" -eq 1 ]; then
+        echo "$name: different; where (the release's path inside it, first places only):"
+        /usr/bin/python3 - "$reports/$name.json" <<'PY' | head -n 5 | cut -c 1-160 | sed 's/^/    /'
+import json, sys
+def leaves(node, path):
+    children = node.get("details") or []
+    if not children:
+        yield " > ".join(path) or "(the whole file)"
+    for child in children:
+        yield from leaves(child, path + [child.get("source1", "?")])
+report = json.load(open(sys.argv[1]))
+found = list(leaves(report, []))
+print(f"{len(found)} place(s)")
+print("\n".join(found))
+PY
+        echo "    diffoscope's full report: $reports/$name.txt"
     else
-        echo "${1##*/}: different; diffoscope could not compare them (status $status: $(tail -n 1 <<<"$out"))."
+        echo "$name: different; diffoscope could not compare them (status $status: $(tail -n 1 "$reports/$name.err"))."
         echo "    The first bytes that differ (byte number, the release's, the rebuild's, in octal):"
-        cmp -l "$1" "$2" 2>&1 | head -n 10 | sed 's/^/    /' || true
+        cmp -l "$1" "$2" 2>&1 | head -n 3 | sed 's/^/    /' || true
     fi
 }
 

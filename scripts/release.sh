@@ -8,8 +8,23 @@
 # the same bytes, wherever and whenever it is built with the same packages;
 # the release's record, password-generator_<version>_<arch>.buildinfo, names
 # the commit, SOURCE_DATE_EPOCH and those packages, for scripts/rebuild.sh.
+#
+# A release is a function of its commit and its record alone: the build sees
+# nothing of the caller's environment (CFLAGS, CXXFLAGS, LDFLAGS, CC, CXX,
+# CMake's CMAKE_* variables, a PATH that finds other compilers first, git's
+# configuration). The script runs itself again with an environment of only
+# what it names below.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [ "${1:-}" != --in-clean-environment ]; then
+    # What may come from the caller: none of these changes a byte built.
+    clean=(PATH=/usr/sbin:/usr/bin:/sbin:/bin GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null)
+    for name in HOME TMPDIR SOURCE_DATE_EPOCH CMAKE_BUILD_PARALLEL_LEVEL; do
+        [ -z "${!name+set}" ] || clean+=("$name=${!name}")
+    done
+    exec env -i "${clean[@]}" /bin/bash "$PWD/scripts/release.sh" --in-clean-environment
+fi
 
 # The packages of these lists, and all they depend on, go into the record.
 lists=(build tests mingw release)
@@ -43,11 +58,13 @@ done
 for workflow in deb win64 win32; do
     cmake --workflow --preset "$workflow"
 done
+# CPack's work folder: build/packages holds only what is published.
+rm -rf "$out/_CPack_Packages"
 
 # The programs on their own, the very files the packages hold. What ships
 # should be what was tested: scripts/test.sh records each of these trees'
-# program once its tests have passed, with the tests that were skipped.
-# Packing goes on without a record, but says so, and names what was skipped.
+# program once its tests have passed, with the tests that did not run.
+# Packing goes on without a record, but says so, and names what did not run.
 for tree in release-test windows-x64 windows-x86; do
     program=$(cat "build/$tree/program")
     install -m 755 "$program" "$out/$(cat "build/$tree/release-name")${program##*password-generator}"
@@ -58,7 +75,7 @@ for tree in release-test windows-x64 windows-x86; do
     if [ "${hash%% *}" != "$tested" ]; then
         echo "note: ${program#"$PWD"/} as built has no passing test run recorded (scripts/test.sh records one)"
     else
-        sed -n "s|^skipped: |note: ${program#"$PWD"/} passed its tests with this one skipped: |p" "$record"
+        sed -n "s|^not run: |note: ${program#"$PWD"/} passed its tests, but this one did not run: |p" "$record"
     fi
 done
 
@@ -96,10 +113,14 @@ for list in "${lists[@]}"; do
     read -ra pkgs <<<"$(sed -n "s/^$list://p" scripts/packages)"
     roots+=("${pkgs[@]}")
 done
+# Each installed package's name on a line of its own, then its files, each
+# on a line that starts with a space.
+# shellcheck disable=SC2016 # dpkg-query's own ${field} placeholders
+files=$(dpkg-query -W -f='${binary:Package}\n${db-fsys:Files}')
 for plugin in /usr/lib/bfd-plugins/*; do
     [ -e "$plugin" ] || continue
-    if owners=$(dpkg-query -S "$plugin" 2>/dev/null); then
-        read -ra pkgs <<<"$(sed 's/: .*//; s/,//g' <<<"$owners")"
+    mapfile -t pkgs < <(awk -v path=" $plugin" '!/^ / { pkg = $0 } $0 == path { print pkg }' <<<"$files")
+    if [ ${#pkgs[@]} -gt 0 ]; then
         roots+=("${pkgs[@]}")
     else
         echo "note: $plugin, which binutils loads, belongs to no package: the record cannot name it"

@@ -8,11 +8,12 @@
 # in build/reprotest.log and, on a difference, diffoscope's report in
 # build/reprotest.
 #
-# Varied: environment, build path, kernel name, ASLR, number of CPUs, time
-# (faketime), file order (disorderfs), host and domain name, HOME, locale,
-# PATH, time zone and umask. Not varied: the user and group, because
-# reprotest 0.7.23 switches users with `sudo -h localhost`, which the sudo of
-# Debian 12 refuses; and the file order where the machine has no FUSE.
+# Varied: environment (compiler and linker flags among it), build path,
+# kernel name, ASLR, number of CPUs, time (faketime), file order
+# (disorderfs), host and domain name, HOME, locale, PATH, time zone and
+# umask. Not varied: the user and group, because reprotest switches users
+# with `sudo -h localhost`, which Debian's sudo refuses; and the file order
+# where the machine has no FUSE.
 # Uncommitted changes are not part of the test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,10 +31,15 @@ rm -rf "$report" "$report.log"
 mkdir -p build
 work=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-reprotest.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-git clone -q --no-checkout . "$work/source"
+# No setting of the user's (core.autocrlf, say) changes what the clone holds.
+GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null git clone -q --no-checkout . "$work/source"
 git -C "$work/source" checkout -q --detach "$rev"
 
-vary=(--vary=-user_group)
+# Beside reprotest's own variable, the experiment build gets what a
+# builder's shell may export: compiler and linker flags and CMake's build
+# type, none of which may reach the release.
+vary=(--vary=-user_group
+    '--vary=environment.variables+=CFLAGS=-fstack-protector-all;CXXFLAGS=-fstack-protector-all;CPPFLAGS=-DPWGEN_FROM_THE_ENVIRONMENT;LDFLAGS=-Wl\x2c-z\x2cnow;CMAKE_BUILD_TYPE=Debug')
 if ! [ -c /dev/fuse ] || ! command -v fusermount >/dev/null; then
     echo "note: no FUSE here, so the file order is not varied"
     vary+=(--vary=-fileordering)

@@ -49,8 +49,7 @@ stop_ours() {
     # shellcheck disable=SC2086 # one process id a word
     [ -z "$pids" ] || kill -KILL $pids 2>/dev/null || true
 }
-log=$(mktemp)
-trap 'rm -f "$log"; stop_ours' EXIT
+trap stop_ours EXIT
 if sh tests/wine/i386-probe.sh; then
     native=yes
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -66,25 +65,46 @@ fi
 
 # Once every test of a tree has passed, the program they ran (named in
 # build/<tree>/program) is recorded, in build/<tree>/tested-program.sha256:
-# its sum on the first line, then a line "skipped: <test>" for each test
-# that ctest reported skipped (read from ctest's output, kept in $log).
-# release.sh and check.sh hold what ships against it and name what was
-# skipped.
-skipped() {
-    sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/skipped: \1'"$1"'/p' "$log"
+# its sum on the first line, then a line "not run: <test> (<why>)" for each
+# test that ctest did not run: skipped (the test said so), disabled, or not
+# run for another reason. These are read from the JUnit file the test preset
+# has ctest write (outputJUnitFile), where each test case carries its status.
+# release.sh and check.sh hold what ships against the record and name what
+# did not run.
+not_run() {
+    python3 - "$1" "$2" <<'PY'
+import sys
+import xml.etree.ElementTree as ET
+results, route = sys.argv[1:]
+for case in ET.parse(results).getroot().iter("testcase"):
+    status = case.get("status")
+    if status == "run":
+        continue
+    # A test that skipped itself has the message SKIP_RETURN_CODE=...; any
+    # other says why ctest did not start it ("Unable to find executable").
+    skipped = case.find("skipped")
+    message = "" if skipped is None else skipped.get("message", "")
+    if status == "disabled":
+        why = "disabled"
+    elif message.startswith("SKIP_") or not message:
+        why = "skipped"
+    else:
+        why = message
+    print(f"not run: {case.get('name')} ({why}{route})")
+PY
 }
 for tree in dev asan clang release-test windows-x64 windows-x86; do
     echo "== $tree"
-    rm -f "build/$tree/tested-program.sha256"
+    rm -f "build/$tree/tested-program.sha256" "build/$tree"/ctest-results*.xml
     # The program is linked again, as release.sh links it: CMake does not
     # link again when an installation has changed a static library.
     [ ! -f "build/$tree/program" ] || rm -f "$(cat "build/$tree/program")"
-    cmake --workflow --preset "$tree" | tee "$log"
-    record=$(skipped "")
+    cmake --workflow --preset "$tree"
+    record=$(not_run "build/$tree/ctest-results.xml" "")
     if [ "$tree" = windows-x86 ] && [ "$native" = yes ]; then
         echo "== windows-x86, emulated route: the Windows tests"
-        ctest --preset windows-x86-emulated | tee "$log"
-        record+=$'\n'$(skipped " (emulated route)")
+        ctest --preset windows-x86-emulated
+        record+=$'\n'$(not_run "build/$tree/ctest-results-emulated.xml" ", emulated route")
     fi
     {
         sha256sum "$(cat "build/$tree/program")"

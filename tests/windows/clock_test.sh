@@ -21,6 +21,19 @@ tmp=$(mktemp -d) || exit 1  # mktemp says why
 trap 'rm -rf "$tmp"' EXIT
 utc=$(date -u -d "@$second" +%Y-%m-%dT%H:%M:%SZ)
 
+# The dynamic linker splits LD_PRELOAD at spaces: a preload in a folder whose
+# path has one (a clone in "My Projects") is named through a link in the
+# temporary folder. The part from "/$LIB/" on stays for the linker to fill.
+case $preload in
+*' '*)
+    case $tmp in *' '*) echo "FAIL: the preload's path and the temporary folder $tmp both hold a space"; exit 1 ;; esac
+    # shellcheck disable=SC2016 # $LIB is the dynamic linker's, not ours
+    base=${preload%%/\$LIB/*}
+    ln -s "$base" "$tmp/preload"
+    preload=$tmp/preload${preload#"$base"}
+    ;;
+esac
+
 fail() {
     printf "FAIL: %s\n" "$*"
     for f in out err; do

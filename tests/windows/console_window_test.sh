@@ -133,10 +133,13 @@ before=$(date +%s)
 "$@" start /wait /unix "$exe" </dev/null >/dev/null 2>"$tmp/start.err" &
 start_pid=$!
 
-prompt="Press any key to continue... "
+# cmd's pause prompt, as this wine's cmd prints it: its words are wine's, not
+# Windows' own, and may change from one wine to the next.
+prompt=$("$@" cmd /c pause </dev/null 2>/dev/null | tr -d '\r')
+[ -n "$prompt" ] || fail "this wine's cmd /c pause printed no prompt"
 timeout -k 5 120 "$@" "$screen" "${exe##*/}" "$prompt" 60 </dev/null >"$tmp/screen" \
     2>>"$tmp/screen.err" ||
-    fail "the pause prompt did not appear in the program's console"
+    fail "the pause prompt '$prompt' (what this wine's cmd /c pause prints) did not appear in the program's console"
 after=$(date +%s)
 
 window_found() {

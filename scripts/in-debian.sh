@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Runs a command in a fresh clone of HEAD inside a fresh root of another
+# Debian release, as a new user of that release would: how the project tries,
+# and CI tests, the releases other than the machine's own.
+#
+#   scripts/in-debian.sh RELEASE [COMMAND [ARG...]]
+#
+# RELEASE is a Debian codename (trixie for Debian 13). mmdebstrap (installed
+# from Debian's archive when missing) makes the root from the archive, with
+# apt, git and ca-certificates, in a temporary folder; the committed tree at
+# HEAD is cloned into /src/password-generator in it, uncommitted changes
+# left out; COMMAND runs there (an interactive bash by default) as root, with
+# the environment a login would give it and CI passed on. The root has the
+# host's /proc, /sys, /dev and /dev/pts, a tmpfs on /dev/shm and a copy of
+# /etc/resolv.conf, mounted in a mount namespace of its own, so that nothing
+# stays mounted once it ends; then the root is removed. Needs root.
+#
+# Exit status: the command's; 2 when the root cannot be made.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+die() {
+    echo "in-debian.sh: $*" >&2
+    exit 2
+}
+[ $# -ge 1 ] || die "usage: scripts/in-debian.sh RELEASE [COMMAND [ARG...]] (RELEASE: a codename, such as trixie)"
+[[ $1 =~ ^[a-z]+$ ]] || die "'$1' is not a Debian codename"
+release=$1
+shift
+[ $# -gt 0 ] || set -- bash -l
+[ "$(id -u)" -eq 0 ] || die "it mounts and chroots, so it runs as root"
+rev=$(git rev-parse --verify -q HEAD) || die "not a git clone with a commit"
+[ -z "$(git status --porcelain --untracked-files=no)" ] ||
+    echo "note: uncommitted changes are left out; the root gets $rev"
+
+scripts/deps.sh debian-root || die "mmdebstrap could not be installed"
+
+work=$(mktemp -d "${TMPDIR:-/var/tmp}/pwgen-$release.XXXXXX")
+trap 'rm -rf --one-file-system "$work"' EXIT
+root=$work/root
+start=$(date +%s)
+if ! mmdebstrap --quiet --variant=apt --include=git,ca-certificates "$release" "$root" \
+    >"$work/mmdebstrap.log" 2>&1; then
+    cat "$work/mmdebstrap.log" >&2
+    die "mmdebstrap could not make a $release root"
+fi
+source=/src/password-generator
+git clone -q --no-hardlinks --no-checkout . "$root$source"
+git -C "$root$source" -c advice.detachedHead=false checkout -q --detach "$rev"
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+echo "== $release ($(cat "$root/etc/debian_version")), $rev: $*"
+
+status=0
+# shellcheck disable=SC2016 # expanded by the shell in the namespace
+unshare --mount --propagation private bash -c '
+    set -e
+    root=$1 source=$2
+    shift 2
+    mount -t proc proc "$root/proc"
+    mount -t sysfs sysfs "$root/sys"
+    mount --bind /dev "$root/dev"
+    mount --bind /dev/pts "$root/dev/pts"
+    mount -t tmpfs tmpfs "$root/dev/shm"
+    exec chroot "$root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin TERM="${TERM:-dumb}" \
+        ${CI:+CI="$CI"} /bin/bash -c "cd $source && exec \"\$@\"" bash "$@"
+' bash "$root" "$source" "$@" || status=$?
+echo "== $release: status $status after $(($(date +%s) - start)) s"
+exit "$status"

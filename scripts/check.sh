@@ -342,12 +342,14 @@ EOF
     same "$deb's control files" $'./control\n./md5sums' "$found"
     # Exactly these control fields: a fully static binary needs nothing, so
     # no Depends, Pre-Depends or the like.
+    # The control file, in Debian's control-file format: a field's name
+    # starts a line, its continuation lines start with a space.
     fields=$(dpkg-deb -f "$deb" 2>&1) || fail "dpkg-deb -f $deb failed with status $?:"$'\n'"$fields"
     same "$deb's control fields" \
         $'Architecture\nDescription\nInstalled-Size\nMaintainer\nPackage\nPriority\nSection\nVersion' \
         "$(sed -n 's/^\([A-Za-z0-9-]*\):.*/\1/p' <<<"$fields" | LC_ALL=C sort)"
-    grep -qx 'Package: password-generator' <<<"$fields" || fail "$deb is not the package password-generator:"$'\n'"$fields"
-    grep -qx 'Section: utils' <<<"$fields" || fail "$deb's section is not utils:"$'\n'"$fields"
+    [ "$(dpkg-deb -f "$deb" Package)" = password-generator ] || fail "$deb is not the package password-generator:"$'\n'"$fields"
+    [ "$(dpkg-deb -f "$deb" Section)" = utils ] || fail "$deb's section is not utils:"$'\n'"$fields"
     # Any lintian finding fails, informational notes included. lintian exits
     # non-zero on an error-level finding; its complaint about running as root
     # goes to standard error, which is shown only when it finds nothing.

@@ -11,7 +11,10 @@
 # scripts/release.sh builds it in a fresh clone in a temporary folder, with
 # the recorded SOURCE_DATE_EPOCH, so this clone's work tree and build trees
 # are left alone. Packages whose installed version is not the recorded one are
-# listed; each file that differs is shown by diffoscope.
+# listed, the first ten on the terminal; each file that differs is named with
+# the first places diffoscope found. The full accounts, the package list and
+# diffoscope's reports, go to build/rebuild-report in this clone, made anew
+# each run.
 #
 # Exit status: 0 when every file of SHA256SUMS, and SHA256SUMS, came out
 # identical; 1 when one differs; 2 when the release cannot be checked (no
@@ -43,11 +46,35 @@ if ! sums=$(cd "$folder" && LC_ALL=C sha256sum --check --strict SHA256SUMS 2>&1)
     die "$folder/SHA256SUMS does not match its files: ${failed%;}"
 fi
 
-# field NAME: the value of a one-line field of the record.
-field() { sed -n "s/^$1: //p" "$record"; }
-commit=$(field Git-Commit)
-epoch=$(sed -n 's/^ SOURCE_DATE_EPOCH="\([0-9]*\)"$/\1/p' "$record")
-build_arch=$(field Build-Architecture)
+scripts/deps.sh rebuild || die "the packages it needs could not be installed (apt's output is above)"
+
+# read_record FILE WHAT: what a record holds, read with Debian's own parser
+# of .buildinfo files (python3-debian): its commit, epoch
+# (SOURCE_DATE_EPOCH), arch, tainted (Build-Tainted-By, a word a line) or
+# packages (Installed-Build-Depends, "name version" a line).
+read_record() {
+    /usr/bin/python3 - "$@" <<'PY'
+import sys
+from debian.deb822 import BuildInfo
+path, what = sys.argv[1:]
+with open(path, encoding="utf-8") as f:
+    info = BuildInfo(f)
+if what == "packages":
+    for relation in info.relations["installed-build-depends"]:
+        for alt in relation:
+            name = alt["name"] + (":" + alt["archqual"] if alt.get("archqual") else "")
+            print(name, alt["version"][1] if alt.get("version") else "")
+elif what == "epoch":
+    print(info.get_environment().get("SOURCE_DATE_EPOCH", ""))
+elif what == "tainted":
+    print("\n".join(info.get("Build-Tainted-By", "").split()))
+else:
+    print(info.get({"commit": "Git-Commit", "arch": "Build-Architecture"}[what], ""))
+PY
+}
+commit=$(read_record "$record" commit)
+epoch=$(read_record "$record" epoch)
+build_arch=$(read_record "$record" arch)
 [[ $commit != *-dirty ]] ||
     die "${record##*/} says the release was built with uncommitted changes on ${commit%-dirty}: no commit holds its sources"
 [[ $commit =~ ^[0-9a-f]{40}([0-9a-f]{24})?$ ]] || die "${record##*/} names no commit (Git-Commit: '$commit')"
@@ -56,8 +83,6 @@ build_arch=$(field Build-Architecture)
     die "${record##*/} was built on $build_arch; this machine is $(dpkg --print-architecture)"
 git cat-file -e "$commit^{commit}" 2>/dev/null ||
     die "commit $commit is not in this clone ($PWD); fetch it, then run again"
-
-scripts/deps.sh rebuild || die "the packages it needs could not be installed (apt's output is above)"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-rebuild.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -78,7 +103,7 @@ rebuilt=$work/source/build/packages
 
 # The build environment: each recorded package whose version here, as the
 # rebuild's own record found it, is another, or which is not there at all.
-packages() { sed -n 's/^ \([^ ]*\) (= \([^)]*\)),\{0,1\}$/\1 \2/p' "$1"; }
+packages() { read_record "$1" packages; }
 declare -A now
 rebuilt_record=$rebuilt/${record##*/}
 if [ -f "$rebuilt_record" ]; then
@@ -113,7 +138,7 @@ else
 fi
 # What dpkg-genbuildinfo noted about the machine beyond its packages, such
 # as programs in /usr/local, one word a line under Build-Tainted-By.
-tainted() { sed -n '/^Build-Tainted-By:/,/^[^ ]/{s/^Build-Tainted-By: *//; s/^ //; /^[A-Z]/d; /./p}' "$1" | tr '\n' ' '; }
+tainted() { read_record "$1" tainted | tr '\n' ' '; }
 was=$(tainted "$record")
 here=
 [ ! -f "$rebuilt_record" ] || here=$(tainted "$rebuilt_record")

@@ -9,8 +9,19 @@
 # reports that test skipped where the wine cannot open a window (the emulated
 # 32-bit one without the machine's i386 X11 libraries), and the record of
 # the tested program names it.
+#
+#   scripts/test.sh             all six trees
+#   scripts/test.sh TREE...     those trees only: dev asan clang release-test
+#                               windows-x64 windows-x86
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+all=(dev asan clang release-test windows-x64 windows-x86)
+trees=("$@")
+[ ${#trees[@]} -gt 0 ] || trees=("${all[@]}")
+for tree in "${trees[@]}"; do
+    [[ " ${all[*]} " == *" $tree "* ]] || { echo "test.sh: no tree '$tree'; the trees: ${all[*]}" >&2; exit 2; }
+done
 
 scripts/deps.sh build tests clang mingw wine
 # As many build and test jobs as processors, unless the caller says otherwise.
@@ -93,7 +104,7 @@ for case in ET.parse(results).getroot().iter("testcase"):
     print(f"not run: {case.get('name')} ({why}{route})")
 PY
 }
-for tree in dev asan clang release-test windows-x64 windows-x86; do
+for tree in "${trees[@]}"; do
     echo "== $tree"
     rm -f "build/$tree/tested-program.sha256" "build/$tree"/ctest-results*.xml
     # The program is linked again, as release.sh links it: CMake does not

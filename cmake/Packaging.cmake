@@ -166,9 +166,10 @@ string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "letters of random case and exactly three digits, then hands the command"
   "pause to the command interpreter."
   "."
-  "The password depends only on the clock second the program reads as it"
-  "starts, so anyone who knows roughly when it was made can recompute it: for"
-  "throwaway and low-stakes use, not for real accounts.")
+  "The password depends only on the clock second the program reads after"
+  "printing its first three lines, so anyone who knows roughly when it was"
+  "made can recompute it: for throwaway and low-stakes use, not for real"
+  "accounts.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # password-generator_<version>_<architecture>.deb, the architecture dpkg's.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

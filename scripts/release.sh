@@ -23,6 +23,15 @@ if [ "${1:-}" != --in-clean-environment ]; then
     for name in HOME TMPDIR SOURCE_DATE_EPOCH CMAKE_BUILD_PARALLEL_LEVEL; do
         [ -z "${!name+set}" ] || clean+=("$name=${!name}")
     done
+    # Nor does the clock: one faked by libfaketime (as reprotest's time
+    # variation fakes it) still reaches the build, and with it the check
+    # that the time of the build leaves no trace. Any other preload does not.
+    if [[ ${LD_PRELOAD:-} =~ ^[^:\ ]*/libfaketime(MT)?\.so\.1$ ]]; then
+        clean+=("LD_PRELOAD=$LD_PRELOAD")
+        for name in $(compgen -e); do
+            [[ $name != FAKETIME* && $name != DONT_FAKE_MONOTONIC ]] || clean+=("$name=${!name}")
+        done
+    fi
     exec env -i "${clean[@]}" /bin/bash "$PWD/scripts/release.sh" --in-clean-environment
 fi
 

@@ -33,9 +33,11 @@ windows_path() {
 
 cp "$fake" "$tmp/fake.exe"
 fake_path=$(windows_path "$tmp/fake.exe")
-program=$(windows_path "$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")")
 
-"$wine" cmd /c "set COMSPEC=$fake_path&& $program" </dev/null >"$tmp/out.txt" 2>"$tmp/err"
+# cmd runs the program from its own folder, by its bare name: a path with a
+# space (a clone in "My Projects") would split in cmd's command line.
+(cd "$(dirname "$exe")" && "$wine" cmd /c "set COMSPEC=$fake_path&& ${exe##*/}") \
+    </dev/null >"$tmp/out.txt" 2>"$tmp/err"
 status=$?
 [ "$status" -eq 0 ] || fail "exit status $status, expected 0 although the interpreter returned 7"
 

@@ -148,6 +148,15 @@ tidy() {
 # clock preload, each with its own compile command.
 gate_tidy() {
     refuse_other_extensions
+    # A newer clang-tidy enables new checks under the globs of .clang-tidy;
+    # each must have been judged first (scripts/clang-tidy-checks). Its list
+    # has no machine-readable form: an enabled check is a line "    <name>".
+    local enabled unjudged
+    enabled=$(clang-tidy --list-checks src/main.cpp -- 2>/dev/null | sed -n 's/^    \([a-z].*\)$/\1/p')
+    [ -n "$enabled" ] || fail "clang-tidy --list-checks named no enabled check"
+    unjudged=$(grep -vxF -f <(grep -v '^#' scripts/clang-tidy-checks) <<<"$enabled" || true)
+    [ -z "$unjudged" ] ||
+        fail "clang-tidy $(clang-tidy --version | grep -m1 -o '[0-9][0-9.]*') enables checks no one has judged here: ${unjudged//$'\n'/, }. Judge each: keep it (add its name to scripts/clang-tidy-checks, and fix what it finds) or turn it off in .clang-tidy with the reason"
     configure_trees
     tidy -p "$host_tree" "${host_sources[@]}"
     local tree dirs dir includes sources read=("${host_sources[@]}")
@@ -181,6 +190,7 @@ gate_cppcheck() {
     mapfile -t files < <(printf '%s\n' "${host_sources[@]}" "${windows_sources[@]}" | sort -u)
     run cppcheck --std=c++17 --enable=warning,style,performance,portability \
         --inline-suppr --error-exitcode=1 --quiet -I src --suppress=missingIncludeSystem \
+        --suppress=normalCheckLevelMaxBranches --library=googletest \
         "${files[@]}"
 }
 

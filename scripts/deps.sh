@@ -42,5 +42,10 @@ trap 'rm -f "$log"' EXIT
 if ! { "${sudo[@]}" apt-get update -qq &&
     "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null; } >"$log" 2>&1; then
     cat "$log" >&2
+    # Another Debian release may name a package otherwise, or not have it.
+    for pkg in "${missing[@]}"; do
+        apt-cache show --no-all-versions "$pkg" >/dev/null 2>&1 ||
+            echo "deps.sh: this machine's Debian has no package '$pkg'; change its name in $lists (or in the command that names it)" >&2
+    done
     exit 1
 fi

@@ -23,6 +23,8 @@ using namespace std;
 extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX asks us to declare it
 #endif
 
+namespace
+{
 // Hands the command line "pause" to the command interpreter, waits for it and
 // ignores its result. On Windows cmd's built-in pause holds the console open.
 // POSIX shells have no such command; their "pause: not found" is the
@@ -33,7 +35,7 @@ extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX asks
 // to 2 are closed. A spawn file action changes the shell's descriptor alone,
 // and bench/replay, which runs this code for every candidate second, stubs
 // the spawn out.
-static void Pause()
+void Pause()
 {
 #ifdef _WIN32
     (void)system("pause");
@@ -56,6 +58,7 @@ static void Pause()
     posix_spawn_file_actions_destroy(&actions);
 #endif
 }
+}  // namespace
 
 int main()
 {

@@ -10,6 +10,9 @@
 static_assert(!std::is_copy_constructible<apvector<char>>::value, "apvector is not copied");
 static_assert(!std::is_copy_assignable<apvector<char>>::value, "apvector is not assigned");
 
+namespace
+{
+
 TEST(ApvectorTest, EveryValidIndexReadsBackWhatWasWritten)
 {
     apvector<char> v(16);
@@ -35,7 +38,7 @@ TEST(ApvectorTest, HoldsOtherElementTypes)
 
 TEST(ApvectorTest, EmptyVectorConstructsAndReleases)
 {
-    apvector<char> v(0);  // the sanitizer build checks the release
+    const apvector<char> v(0);  // the sanitizer build checks the release
     SUCCEED();
 }
 
@@ -72,5 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ApvectorDeath, NegativeSizeIsFatalLikeABadIndex)
 {
-    EXPECT_EXIT(apvector<char> v(-1), testing::ExitedWithCode(1), "^Illegal vector size: -1\n$");
+    EXPECT_EXIT(
+        const apvector<char> v(-1), testing::ExitedWithCode(1), "^Illegal vector size: -1\n$");
 }
+
+}  // namespace

@@ -24,12 +24,10 @@ std::uint32_t SeedFor(int d)
     return ((static_cast<std::uint32_t>(d) << 16U) - 12345U) * inv;
 }
 
-}  // namespace
-
 TEST(RawGenerator, SeedOneGivesTheKnownSequence)
 {
     RawSeed(1);
-    for (int expected : {16838, 5758, 10113, 17515, 31051}) {
+    for (const int expected : {16838, 5758, 10113, 17515, 31051}) {
         EXPECT_EQ(RawDraw(), expected);
     }
 }
@@ -43,7 +41,7 @@ TEST(RawGenerator, SeedZeroFirstDrawsZero)
 TEST(RawGenerator, SeedForHitsTheExtremeDraws)
 {
     // Checks the test helper and the generator's 15-bit mask together.
-    for (int d : {0, 1, 16838, 32767}) {
+    for (const int d : {0, 1, 16838, 32767}) {
         RawSeed(SeedFor(d));
         EXPECT_EQ(RawDraw(), d) << "wanted draw " << d;
     }
@@ -175,3 +173,5 @@ TEST(RandGenTest, EveryCallMakesExactlyOneDraw)
         EXPECT_EQ(RawDraw(), 5758) << c.name;  // the second draw after seed 1
     }
 }
+
+}  // namespace

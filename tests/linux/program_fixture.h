@@ -7,6 +7,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,7 +35,7 @@ struct Result {
 
 inline std::string Slurp(const fs::path& p)
 {
-    std::ifstream in(p, std::ios::binary);
+    const std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
@@ -51,21 +52,15 @@ inline std::string PasswordOf(const std::string& out)
 
 inline int CountDigits(const std::string& pw)
 {
-    int digits = 0;
-    for (char ch : pw) {
-        digits += (ch >= '0' && ch <= '9') ? 1 : 0;
-    }
-    return digits;
+    return static_cast<int>(
+        std::count_if(pw.begin(), pw.end(), [](char ch) { return ch >= '0' && ch <= '9'; }));
 }
 
 inline bool LettersAndDigitsOnly(const std::string& pw)
 {
-    for (char ch : pw) {
-        if (!((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9'))) {
-            return false;
-        }
-    }
-    return true;
+    return std::all_of(pw.begin(), pw.end(), [](char ch) {
+        return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9');
+    });
 }
 
 class ProgramTest : public testing::Test

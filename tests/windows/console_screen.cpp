@@ -41,8 +41,11 @@
 
 using namespace std;
 
+namespace
+{
+
 // The processes that run now.
-static vector<PROCESSENTRY32> Processes()
+vector<PROCESSENTRY32> Processes()
 {
     vector<PROCESSENTRY32> all;
     HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -60,7 +63,7 @@ static vector<PROCESSENTRY32> Processes()
 }
 
 // The process ids of processes named `exeName`.
-static vector<DWORD> FindNamed(const string& exeName)
+vector<DWORD> FindNamed(const string& exeName)
 {
     vector<DWORD> found;
     for (const PROCESSENTRY32& process : Processes()) {
@@ -72,7 +75,7 @@ static vector<DWORD> FindNamed(const string& exeName)
 }
 
 // The process ids of processes named `exeName` whose parent is start.exe.
-static vector<DWORD> FindStarted(const string& exeName)
+vector<DWORD> FindStarted(const string& exeName)
 {
     vector<DWORD> found;
     const vector<PROCESSENTRY32> all = Processes();
@@ -91,7 +94,7 @@ static vector<DWORD> FindStarted(const string& exeName)
 }
 
 // Waits until no desktop process (explorer.exe) runs; false after `limitMs`.
-static bool WaitNoDesktop(unsigned long limitMs)
+bool WaitNoDesktop(unsigned long limitMs)
 {
     const DWORD startMs = GetTickCount();
     while (!FindNamed("explorer.exe").empty()) {
@@ -105,7 +108,7 @@ static bool WaitNoDesktop(unsigned long limitMs)
 }
 
 // Whether this process can open a window.
-static bool CanOpenWindow()
+bool CanOpenWindow()
 {
     HWND window = CreateWindowExA(0,
                                   "STATIC",
@@ -128,7 +131,7 @@ static bool CanOpenWindow()
 
 // The rows of the attached console from the top down to the cursor; false
 // when the console cannot be read.
-static bool ReadScreen(vector<string>& rows)
+bool ReadScreen(vector<string>& rows)
 {
     HANDLE out = CreateFileA("CONOUT$",
                              GENERIC_READ | GENERIC_WRITE,
@@ -146,7 +149,7 @@ static bool ReadScreen(vector<string>& rows)
     for (SHORT y = 0; ok && y <= info.dwCursorPosition.Y; y++) {
         string row(static_cast<size_t>(info.dwSize.X), ' ');
         DWORD read = 0;
-        COORD at{0, y};
+        const COORD at{0, y};
         ok = ReadConsoleOutputCharacterA(out, &row[0], static_cast<DWORD>(row.size()), at, &read) !=
              FALSE;
         row.resize(ok ? read : 0);
@@ -161,14 +164,14 @@ static bool ReadScreen(vector<string>& rows)
     return ok;
 }
 
-static bool Holds(const vector<string>& rows, const string& text)
+bool Holds(const vector<string>& rows, const string& text)
 {
     return any_of(rows.begin(), rows.end(), [&text](const string& row) {
         return row.find(text) != string::npos;
     });
 }
 
-static void Print(const vector<string>& rows)
+void Print(const vector<string>& rows)
 {
     for (const string& row : rows) {
         (void)fputs(row.c_str(), stdout);
@@ -176,6 +179,8 @@ static void Print(const vector<string>& rows)
     }
     (void)fflush(stdout);
 }
+
+}  // namespace
 
 int main(int argc, char** argv)
 {

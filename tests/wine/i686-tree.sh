@@ -125,6 +125,14 @@ make_tree() {
     root=$work/root
     wine_dir=$root/usr/lib/wine
 
+    # Debian 13's packages put the i386 loader and libraries under /usr alone
+    # (/usr/lib/ld-linux.so.2), where a system's /lib is a link to usr/lib;
+    # qemu looks for the loader at the path the program names,
+    # /lib/ld-linux.so.2. Debian 12's put them in /lib itself.
+    for top in bin lib sbin; do
+        [ -e "$root/$top" ] || [ ! -d "$root/usr/$top" ] || ln -s "usr/$top" "$root/$top"
+    done
+
     # What libwine's maintainer script would do: zlib1.dll from mingw-w64's
     # zlib, marked as a wine builtin.
     zlib=$root/usr/i686-w64-mingw32/lib/zlib1.dll

@@ -165,7 +165,9 @@ def leaves(node, path):
     if not children:
         yield " > ".join(path) or "(the whole file)"
     for child in children:
-        yield from leaves(child, path + [child.get("source1", "?")])
+        name = child.get("source1", "?")
+        # A file diffoscope could only read as bytes comes back under its own name.
+        yield from leaves(child, path + ["(its bytes)" if name == report["source1"] else name])
 report = json.load(open(sys.argv[1]))
 found = list(leaves(report, []))
 print(f"{len(found)} place(s)")

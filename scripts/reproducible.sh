@@ -12,8 +12,9 @@
 # kernel name, ASLR, number of CPUs, time (faketime), file order
 # (disorderfs), host and domain name, HOME, locale, PATH, time zone and
 # umask. Not varied: the user and group, because reprotest switches users
-# with `sudo -h localhost`, which Debian's sudo refuses; and the file order
-# where the machine has no FUSE.
+# with `sudo -h localhost`, which Debian 12's sudo refuses; the file order
+# where the machine has no FUSE; the host and domain name where no user
+# namespace can be made (inside a chroot, as in scripts/in-debian.sh).
 # Uncommitted changes are not part of the test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,10 +40,16 @@ git -C "$work/source" checkout -q --detach "$rev"
 # builder's shell may export: compiler and linker flags and CMake's build
 # type, none of which may reach the release.
 vary=(--vary=-user_group
-    '--vary=environment.variables+=CFLAGS=-fstack-protector-all;CXXFLAGS=-fstack-protector-all;CPPFLAGS=-DPWGEN_FROM_THE_ENVIRONMENT;LDFLAGS=-Wl\x2c-z\x2cnow;CMAKE_BUILD_TYPE=Debug')
+    '--vary=environment.variables+=CFLAGS=-fno-omit-frame-pointer;CXXFLAGS=-fno-omit-frame-pointer;CPPFLAGS=-DPWGEN_FROM_THE_ENVIRONMENT;LDFLAGS=-Wl\x2c-O1;CMAKE_BUILD_TYPE=Debug')
 if ! [ -c /dev/fuse ] || ! command -v fusermount >/dev/null; then
     echo "note: no FUSE here, so the file order is not varied"
     vary+=(--vary=-fileordering)
+fi
+# reprotest sets another host and domain name in a user namespace of its
+# own, which a process in a chroot may not make.
+if ! unshare -r --uts true 2>/dev/null; then
+    echo "note: no user namespace can be made here (in a chroot, say), so the host and domain name are not varied"
+    vary+=(--vary=-domain_host)
 fi
 # Times come from the commit (SOURCE_DATE_EPOCH is unset for the test).
 log=$report.log

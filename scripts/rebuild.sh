@@ -91,7 +91,9 @@ trap 'exit 143' TERM
 # The clone is git's alone: no setting of the user's (core.autocrlf, say)
 # may change the files it checks out.
 export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null
-git clone -q --no-checkout . "$work/source"
+# A clone of a detached HEAD names its own first branch: named here, so that
+# git has no hint to give about it.
+git -c init.defaultBranch=release clone -q --no-checkout . "$work/source"
 git -C "$work/source" -c advice.detachedHead=false checkout -q --detach "$commit"
 
 echo "Rebuilding $commit with SOURCE_DATE_EPOCH=$epoch in a fresh clone"

@@ -33,7 +33,9 @@ mkdir -p build
 work=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-reprotest.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 # No setting of the user's (core.autocrlf, say) changes what the clone holds.
-GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null git clone -q --no-checkout . "$work/source"
+# A clone of a detached HEAD names its own first branch: named here, so that
+# git has no hint to give about it.
+GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null git -c init.defaultBranch=release clone -q --no-checkout . "$work/source"
 git -C "$work/source" checkout -q --detach "$rev"
 
 # Beside reprotest's own variable, the experiment build gets what a

@@ -4,21 +4,6 @@
 # so two builds of one commit give the same bytes.
 include(GNUInstallDirs)
 
-# The program this tree builds, by its path, for the scripts that record and
-# ship it (scripts/test.sh, scripts/release.sh).
-file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/program CONTENT "$<TARGET_FILE:password-generator>\n")
-
-# LICENSE's "Copyright [(c)] <years> <holder>" line: the Debian copyright
-# file, the packages' vendor and the Windows version resource all take it
-# from there. (Each branch below copies LICENSE with configure_file, so a
-# change to it configures again.)
-file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE PWGEN_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
-if(NOT PWGEN_COPYRIGHT MATCHES "^Copyright (\\([cC]\\) )?(([0-9, -]+) (.+))$")
-  message(FATAL_ERROR "LICENSE has no line \"Copyright [(c)] <years> <holder>\"")
-endif()
-set(PWGEN_COPYRIGHT_YEARS_HOLDER "${CMAKE_MATCH_2}")
-set(PWGEN_COPYRIGHT_HOLDER "${CMAKE_MATCH_4}")
-
 # cpack and cmake --install pack what the build made: the program the tests
 # ran. They build nothing more (the tests' own programs need not be built for
 # a package).
@@ -50,22 +35,6 @@ if(WIN32)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${docs}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt ${docs}/README.txt
     @ONLY NEWLINE_STYLE CRLF)
-  # The program's resources: its application manifest, and a version
-  # resource, which Windows shows in the program's Properties, from
-  # project() and LICENSE, so that it cannot go stale. Windows' fixed version
-  # has four numbers; missing ones are 0.
-  enable_language(RC)
-  set(version ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR} ${PROJECT_VERSION_PATCH}
-      ${PROJECT_VERSION_TWEAK} 0 0 0)
-  list(SUBLIST version 0 4 version)
-  list(JOIN version "," PWGEN_RC_VERSION)
-  set(PWGEN_RC_FILENAME password-generator${CMAKE_EXECUTABLE_SUFFIX})
-  set(PWGEN_RC_MANIFEST ${PROJECT_SOURCE_DIR}/packaging/windows/password-generator.manifest)
-  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/resources.rc.in
-    ${CMAKE_BINARY_DIR}/resources.rc @ONLY)
-  target_sources(password-generator PRIVATE ${CMAKE_BINARY_DIR}/resources.rc)
-  set_source_files_properties(${CMAKE_BINARY_DIR}/resources.rc TARGET_DIRECTORY password-generator
-    PROPERTIES OBJECT_DEPENDS ${PWGEN_RC_MANIFEST})
   install(TARGETS password-generator RUNTIME DESTINATION .)
   install(FILES ${docs}/LICENSE.txt ${docs}/README.txt DESTINATION .)
 

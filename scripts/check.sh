@@ -1,26 +1,23 @@
 #!/usr/bin/env bash
-# Quality gates: formatting, clang-tidy (on every C and C++ file of ours,
-# for each build that compiles it), cppcheck, shellcheck, the manual page,
-# what `cmake --install` and the release files hold, that SHA256SUMS lists
-# every shipped file, that each shipped program is one whose tests passed
-# (naming the tests that did not run), lintian on the .deb, that every
-# shipped file is the same bytes however it is built (reprotest), and that
-# scripts/rebuild.sh rebuilds the release from its record to the same bytes.
+# The quality gates, each a function gate_<name> below, run in the order of
+# the table at the end (scripts/check.sh --list prints it). A gate that fails
+# shows what it found, then one line "FAIL: ...", all on standard error;
+# where a tool fails without a finding, the gate names the tool and its exit
+# status.
 #
 #   scripts/check.sh            every gate, in order; stops at the first that fails
-#   scripts/check.sh GATE...    those gates only (the names are below: format, tidy, ...)
+#   scripts/check.sh GATE...    those gates only
+#   scripts/check.sh --list     the gates, a line each
 #
-# A gate that fails shows what it found; where a tool fails without a finding,
-# the gate names the tool and its exit status.
+# Before the first gate, it installs the packages of the lists of
+# scripts/packages that the gates it runs need (the table says which). The
+# gates that read the release in build/packages (sums to rebuild) first make
+# it from the tree as it is now, as the release gate does, unless
+# build/packages was made from this very tree (release_is_current,
+# scripts/lib.sh): none of them checks a release of other sources.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-scripts/deps.sh build tests mingw release check record rebuild reprotest
-
-fail() {
-    printf 'FAIL: %s\n' "$*"
-    exit 1
-}
+. scripts/lib.sh
 
 # run TOOL [ARGS...]: runs a tool with its output held back; when the tool
 # exits non-zero, shows all of it, then the tool's name and status.
@@ -28,7 +25,7 @@ run() {
     local log status=0
     log=$("$@" 2>&1) || status=$?
     if [ "$status" -ne 0 ]; then
-        [ -z "$log" ] || printf '%s\n' "$log"
+        [ -z "$log" ] || printf '%s\n' "$log" >&2
         fail "$1 exited with status $status"
     fi
 }
@@ -63,11 +60,13 @@ windows_tree=build/windows-x64
 configure_trees() {
     [ -n "${host_sources+set}" ] && return
     # CMake's file API answers with each tree's toolchains, the compilers'
-    # own include directories among them (see implicit_includes).
+    # own include directories among them (see implicit_includes), and its
+    # cache (cmake_value).
     local tree
     for tree in release-test windows-x64 windows-x86; do
         mkdir -p "build/$tree/.cmake/api/v1/query"
         : >"build/$tree/.cmake/api/v1/query/toolchains-v1"
+        : >"build/$tree/.cmake/api/v1/query/cache-v2"
     done
     run cmake --preset release-test
     run cmake --preset windows-x64
@@ -78,39 +77,50 @@ configure_trees() {
     [ ${#windows_sources[@]} -gt 0 ] || fail "$windows_tree/compile_commands.json lists none of our sources"
 }
 
-# The names of what ships, from each tree's release-name (made by CMake from
-# project()): linux, win64 and win32 name the bare programs and the .zip
-# archives; the .deb is the one .deb in build/packages.
-out=build/packages
+# The release under check, made from the tree as it is now: linux, win64 and
+# win32 name the bare programs and the .zip archives, from each tree's
+# release-name (made by CMake from project()); deb the one .deb.
+out=$packages
 linux='' win64='' win32='' deb=''
+made_release=no
 load_names() {
     [ -z "$linux" ] || return 0
+    if [ "$made_release" = no ] && ! release_is_current; then
+        echo "== release ($out was not made from the tree as it is now: making it first)"
+        gate_release
+    fi
     configure_trees
     linux=$out/$(cat "$host_tree/release-name")
     win64=$out/$(cat "$windows_tree/release-name")
     win32=$out/$(cat build/windows-x86/release-name)
-    local debs=("$out"/*.deb)
-    if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-        fail "not one .deb in $out: ${debs[*]}"
-    fi
-    deb=${debs[0]}
+    deb=$(the_deb)
 }
 
-# implicit_includes TREE: the C++ compiler's own include directories, one a
-# line, as CMake found them when it configured TREE (its file API's
-# toolchains object).
-implicit_includes() {
-    python3 - "$1/.cmake/api/v1/reply" <<'PY'
+# file_api TREE KIND: what CMake's file API answered for TREE about KIND
+# (toolchains, cache), as python3 reads it: implicit_includes and
+# cmake_value below.
+file_api() {
+    python3 - "$1/.cmake/api/v1/reply" "$2" "${3:-}" <<'PY'
 import glob, json, os, sys
-reply = sys.argv[1]
+reply, kind, name = sys.argv[1:]
 index = max(glob.glob(os.path.join(reply, "index-*.json")))
 for obj in json.load(open(index))["objects"]:
-    if obj["kind"] == "toolchains":
-        for toolchain in json.load(open(os.path.join(reply, obj["jsonFile"])))["toolchains"]:
+    if obj["kind"] != kind:
+        continue
+    data = json.load(open(os.path.join(reply, obj["jsonFile"])))
+    if kind == "toolchains":
+        for toolchain in data["toolchains"]:
             if toolchain["language"] == "CXX":
                 print("\n".join(toolchain["compiler"]["implicit"]["includeDirectories"]))
+    else:
+        print("\n".join(entry["value"] for entry in data["entries"] if entry["name"] == name))
 PY
 }
+# implicit_includes TREE: the C++ compiler's own include directories, one a
+# line, as CMake found them when it configured TREE.
+implicit_includes() { file_api "$1" toolchains; }
+# cmake_value TREE NAME: a variable of TREE's CMake cache.
+cmake_value() { file_api "$1" cache "$2"; }
 
 # A C or C++ file under an extension the gates do not list (.cc, .hpp, ...)
 # would be neither formatted nor analysed: it is refused.
@@ -138,7 +148,7 @@ tidy() {
     local log status=0
     log=$(clang-tidy --quiet "$@" 2>&1) || status=$?
     if [ "$status" -ne 0 ]; then
-        grep -Ev '^[0-9]+ warnings? generated\.$' <<<"$log" || true
+        grep -Ev '^[0-9]+ warnings? generated\.$' <<<"$log" >&2 || true
         tidy_failed+=("clang-tidy $1 $2 exited with status $status")
     fi
 }
@@ -234,9 +244,10 @@ gate_release() {
     local log status=0
     log=$(scripts/release.sh 2>&1) || status=$?
     if [ "$status" -ne 0 ]; then
-        printf '%s\n' "$log"
+        printf '%s\n' "$log" >&2
         fail "scripts/release.sh exited with status $status"
     fi
+    made_release=yes
     # Its notes and the sums; the workflows' own output only on a failure.
     grep -E '^note: |^[0-9a-f]{64}  ' <<<"$log"
     load_names
@@ -288,23 +299,16 @@ gate_sums() {
     echo "ok: $out/SHA256SUMS lists the $(wc -l <<<"$shipped") files that ship, and each sum holds"
 }
 
-# The tests' record of the program whose tests passed: scripts/test.sh
-# writes <tree>/tested-program.sha256 once every test of a tree has passed.
-tested_hash() {
-    local record=build/$1/tested-program.sha256 hash
-    [ -f "$record" ] && read -r hash _ <"$record" && printf '%s' "$hash"
-}
-
 # shipped FILE TREE HASH: FILE holds a program whose bytes have HASH; TREE's
-# tests must have passed on those very bytes.
+# tests must have passed on those very bytes (scripts/test.sh's record).
 shipped() {
     local tested
-    tested=$(tested_hash "$2") ||
-        fail "$1: no passing test run of build/$2 is recorded (build/$2/tested-program.sha256); scripts/test.sh records one"
+    tested=$(tested_sum "$2") ||
+        fail "$1: no passing test run of build/$2 is recorded ($(tested_record "$2")); scripts/test.sh $2 records one"
     [ "$3" = "$tested" ] ||
-        fail "$1 holds a program (sha256 $3) that is not the one whose tests passed in build/$2 (sha256 $tested): its sources, flags or libraries changed since; scripts/test.sh tests it again"
+        fail "$1 holds a program (sha256 $3) that is not the one whose tests passed in build/$2 (sha256 $tested): its sources, flags or libraries changed since; scripts/test.sh $2 tests it again"
     echo "ok: $1 holds the program whose tests passed in build/$2"
-    sed -n "s|^not run: |    but this test of it did not run: |p" "build/$2/tested-program.sha256"
+    not_run "$2" | sed 's|^|    but this test of it did not run: |'
 }
 
 gate_tested() {
@@ -313,14 +317,12 @@ gate_tested() {
     hash=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/bin/password-generator | sha256sum) ||
         fail "dpkg-deb or tar could not read usr/bin/password-generator from $deb (status $?)"
     shipped "$deb" release-test "${hash%% *}"
-    hash=$(sha256sum <"$linux") || fail "cannot read $linux (status $?)"
-    shipped "$linux" release-test "${hash%% *}"
+    shipped "$linux" release-test "$(sha256 "$linux")"
     for arch in "$win64:windows-x64" "$win32:windows-x86"; do
         hash=$(unzip -p "${arch%%:*}.zip" password-generator.exe | sha256sum) ||
             fail "unzip could not read password-generator.exe from ${arch%%:*}.zip (status $?)"
         shipped "${arch%%:*}.zip" "${arch#*:}" "${hash%% *}"
-        hash=$(sha256sum <"${arch%%:*}.exe") || fail "cannot read ${arch%%:*}.exe (status $?)"
-        shipped "${arch%%:*}.exe" "${arch#*:}" "${hash%% *}"
+        shipped "${arch%%:*}.exe" "${arch#*:}" "$(sha256 "${arch%%:*}.exe")"
     done
 }
 
@@ -367,7 +369,7 @@ EOF
     mkdir -p build/check
     findings=$(lintian --pedantic --display-info "$deb" 2>"$err") || status=$?
     if [ -n "$findings" ]; then
-        printf '%s\n' "$findings"
+        printf '%s\n' "$findings" >&2
         fail "lintian's findings on $deb (status $status)"
     fi
     [ "$status" -eq 0 ] || fail "lintian exited with status $status on $deb:"$'\n'"$(cat "$err")"
@@ -375,21 +377,20 @@ EOF
 }
 
 gate_zips() {
-    local zip listing lines crlf version expected others
+    local zip tree expected listing lines crlf version others
     load_names
-    version=$(sed -n 's/^project(password-generator VERSION \([^ )]*\).*/\1/p' CMakeLists.txt)
-    [ -n "$version" ] || fail "no version in CMakeLists.txt's project()"
-    for zip in "$win64.zip:win64:64-bit (x86_64)" "$win32.zip:win32:32-bit (i686)"; do
-        # README.txt is packaging/windows/README.txt for this version and
-        # processor, in CRLF lines.
-        expected=$(sed -e "s/@PROJECT_VERSION@/$version/g" -e "s/@PWGEN_WINDOWS_SYSTEM@/$(cut -d: -f2 <<<"$zip")/g" \
-            -e "s/@PWGEN_WINDOWS_ARCH@/${zip##*:}/g" -e 's/$/\r/' packaging/windows/README.txt)
-        zip=${zip%%:*}
-        same "$zip: README.txt against packaging/windows/README.txt for version $version" \
-            "$expected" "$(unzip -p "$zip" README.txt)"
+    version=$(cmake_value "$windows_tree" CMAKE_PROJECT_VERSION)
+    [ -n "$version" ] || fail "no CMAKE_PROJECT_VERSION in $windows_tree's CMake cache"
+    for zip in "$win64.zip:windows-x64" "$win32.zip:windows-x86"; do
+        tree=build/${zip##*:}
+        zip=${zip%:*}
+        # README.txt is packaging/windows/README.txt as CMake filled it in
+        # for this tree's version and processor, in CRLF lines.
+        expected=$tree/windows-docs/README.txt
+        same "$zip: README.txt against $expected" "$(cat "$expected")" "$(unzip -p "$zip" README.txt)"
         # It names this version, and no other, wherever it names one.
-        grep -q "^Version $version, " <<<"$expected" || fail "$zip: README.txt has no line 'Version $version, ...'"
-        others=$(grep -oE '\b[0-9]+\.[0-9]+\.[0-9]+\b' <<<"$expected" | grep -vxF "$version" || true)
+        grep -q "^Version $version, " "$expected" || fail "$zip: README.txt has no line 'Version $version, ...'"
+        others=$(grep -oE '\b[0-9]+\.[0-9]+\.[0-9]+\b' "$expected" | grep -vxF "$version" || true)
         [ -z "$others" ] || fail "$zip: README.txt names versions other than $version: $others"
         listing=$(unzip -Z1 "$zip" 2>&1) || fail "unzip -Z1 $zip failed with status $?:"$'\n'"$listing"
         for f in password-generator.exe LICENSE.txt README.txt; do
@@ -419,15 +420,17 @@ gate_reproducible() {
 # command must refuse it.
 gate_rebuild() (
     local copy files log status=0
+    load_names
     [ -f "$out/SHA256SUMS" ] || fail "no $out/SHA256SUMS: the release gate makes it"
-    mapfile -t files < <(sed -n 's/^[0-9a-f]\{64\}  //p' "$out/SHA256SUMS")
+    mapfile -t files < <(release_files "$out")
     copy=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-release-copy.XXXXXX")
     trap 'rm -rf "$copy"' EXIT
     (cd "$out" && cp -p SHA256SUMS "${files[@]}" "$copy/")
     if grep -qs '^Git-Commit: .*-dirty$' "$copy"/*.buildinfo; then
         log=$(scripts/rebuild.sh "$copy" 2>&1) || status=$?
         if [ "$status" -ne 2 ] || [[ $log != *"built with uncommitted changes"* ]]; then
-            fail "scripts/rebuild.sh did not refuse a release made with uncommitted changes (status $status):"$'\n'"$log"
+            printf '%s\n' "$log" >&2
+            fail "scripts/rebuild.sh did not refuse a release made with uncommitted changes (status $status; its output is above)"
         fi
         echo "note: $out was made with uncommitted changes, so scripts/rebuild.sh refuses it; only a committed tree's release is rebuilt"
         return 0
@@ -435,12 +438,45 @@ gate_rebuild() (
     scripts/rebuild.sh "$copy" || fail "scripts/rebuild.sh exited with status $?"
 )
 
-gates=(format tidy cppcheck shellcheck manual install release sums tested deb zips reproducible rebuild)
+# The gates in order, each with the lists of scripts/packages it needs and
+# what it checks. The gates that read the release may make it first, and so
+# need the release gate's lists too.
+trees="build tests mingw"
+release="$trees release record programs"
+gates=(
+    "format|format|clang-format on every C and C++ file in git; files under another C or C++ extension refused"
+    "tidy|$trees tidy|clang-tidy on every C and C++ file of ours, with each build's compile command; unjudged checks refused"
+    "cppcheck|$trees cppcheck|cppcheck on the files the host and Windows builds compile"
+    "shellcheck|shellcheck|shellcheck -x on every shell script and .ci/run"
+    "manual|$trees manual|the manual page as it ships: no groff warnings, an EXIT STATUS section"
+    "install|build release|what cmake --install puts where"
+    "release|$release|scripts/release.sh succeeds; the programs it made are stripped"
+    "sums|$release|SHA256SUMS lists exactly the files that ship, each sum holds, build/packages holds nothing else"
+    "tested|$release zips|each shipped program is the one whose tests passed; the tests of it that did not run are named"
+    "deb|$release deb|the .deb's files, control files and fields; lintian --pedantic has nothing to report"
+    "zips|$release zips|each .zip holds the program, LICENSE.txt and README.txt as CMake made it, in CRLF lines"
+    "reproducible|$trees release reprotest|scripts/reproducible.sh: two builds of HEAD, varied by reprotest, give the same bytes"
+    "rebuild|$release rebuild|scripts/rebuild.sh rebuilds the release from its record to the same bytes"
+)
+names=()
+for entry in "${gates[@]}"; do names+=("${entry%%|*}"); done
+if [ "${1:-}" = --list ]; then
+    for entry in "${gates[@]}"; do
+        printf '%-13s %s\n' "${entry%%|*}" "${entry##*|}"
+    done
+    exit 0
+fi
 selected=("$@")
-[ ${#selected[@]} -gt 0 ] || selected=("${gates[@]}")
+[ ${#selected[@]} -gt 0 ] || selected=("${names[@]}")
+lists=()
 for gate in "${selected[@]}"; do
-    gate=${gate//-/_}
-    [[ " ${gates[*]} " == *" $gate "* ]] || fail "no gate '$gate'; the gates: ${gates[*]//_/-}"
-    echo "== ${gate//_/-}"
+    [[ " ${names[*]} " == *" $gate "* ]] || die "no gate '$gate'; the gates: ${names[*]} (scripts/check.sh --list)"
+    for entry in "${gates[@]}"; do
+        [ "${entry%%|*}" != "$gate" ] || { entry=${entry#*|}; read -ra needs <<<"${entry%%|*}"; lists+=("${needs[@]}"); }
+    done
+done
+scripts/deps.sh "${lists[@]}"
+for gate in "${selected[@]}"; do
+    echo "== $gate"
     "gate_$gate"
 done

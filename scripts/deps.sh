@@ -3,20 +3,24 @@
 # missing, and any package named as itself (wine32:i386). Nothing is fetched
 # when all of them are already installed.
 #
-#   scripts/deps.sh build tests ...
+#   scripts/deps.sh LIST|PACKAGE...
+#   scripts/deps.sh --all       every list
 set -euo pipefail
-lists=$(dirname "$0")/packages
+cd "$(dirname "$0")/.."
+. scripts/lib.sh
+lists=scripts/packages
 
+names=("$@")
+if [ "${1:-}" = --all ]; then
+    mapfile -t names < <(sed -n 's/^\([a-z0-9-]*\):.*/\1/p' "$lists")
+fi
 wanted=()
-for name in "$@"; do
+for name in "${names[@]}"; do
     if [[ $name == *:* ]]; then
         wanted+=("$name")
         continue
     fi
-    line=$(grep -m1 "^$name:" "$lists") || {
-        echo "deps.sh: no list '$name' in $lists" >&2
-        exit 2
-    }
+    line=$(grep -m1 "^$name:" "$lists") || die "no list '$name' in $lists"
     read -ra pkgs <<<"${line#*:}"
     wanted+=("${pkgs[@]}")
 done
@@ -30,22 +34,18 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing missing packages: ${missing[*]}"
-sudo=()
-if [ "$(id -u)" -ne 0 ]; then
-    sudo=(sudo)
-fi
 export DEBIAN_FRONTEND=noninteractive
 # apt's notes (debconf, dpkg) go to standard error even when all is well:
 # shown only when the installation fails.
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-if ! { "${sudo[@]}" apt-get update -qq &&
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null; } >"$log" 2>&1; then
+if ! { as_root apt-get update -qq &&
+    as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null; } >"$log" 2>&1; then
     cat "$log" >&2
     # Another Debian release may name a package otherwise, or not have it.
     for pkg in "${missing[@]}"; do
         apt-cache show --no-all-versions "$pkg" >/dev/null 2>&1 ||
             echo "deps.sh: this machine's Debian has no package '$pkg'; change its name in $lists (or in the command that names it)" >&2
     done
-    exit 1
+    fail "the packages could not be installed (apt's output is above)"
 fi

@@ -18,11 +18,7 @@
 # Exit status: the command's; 2 when the root cannot be made.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-die() {
-    echo "in-debian.sh: $*" >&2
-    exit 2
-}
+. scripts/lib.sh
 [ $# -ge 1 ] || die "usage: scripts/in-debian.sh RELEASE [COMMAND [ARG...]] (RELEASE: a codename, such as trixie)"
 [[ $1 =~ ^[a-z]+$ ]] || die "'$1' is not a Debian codename"
 release=$1
@@ -45,8 +41,7 @@ if ! mmdebstrap --quiet --variant=apt --include=git,ca-certificates "$release" "
     die "mmdebstrap could not make a $release root"
 fi
 source=/src/password-generator
-git clone -q --no-hardlinks --no-checkout . "$root$source"
-git -C "$root$source" -c advice.detachedHead=false checkout -q --detach "$rev"
+fresh_clone "$root$source" "$rev"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 echo "== $release ($(cat "$root/etc/debian_version")), $rev: $*"
 

@@ -22,16 +22,12 @@
 # another architecture, the commit is not in this clone, the packages it
 # needs could not be installed, the build failed).
 set -euo pipefail
-
-die() {
-    echo "rebuild.sh: $*" >&2
-    exit 2
-}
+here=$(pwd)
+cd "$(dirname "$0")/.."
+. scripts/lib.sh
 
 [ $# -eq 1 ] || die "usage: scripts/rebuild.sh FOLDER (a release's files, SHA256SUMS and its .buildinfo)"
-[ -d "$1" ] || die "$1 is not a folder"
-folder=$(cd "$1" && pwd)
-cd "$(dirname "$0")/.."
+folder=$(cd "$here" && cd "$1" 2>/dev/null && pwd) || die "$1 is not a folder"
 
 # The files first: the record is only trusted when SHA256SUMS vouches for it.
 [ -f "$folder/SHA256SUMS" ] || die "$folder has no SHA256SUMS"
@@ -39,7 +35,7 @@ records=("$folder"/*.buildinfo)
 [ -f "${records[0]}" ] || die "$folder has no build record (*.buildinfo): it cannot be rebuilt"
 [ ${#records[@]} -eq 1 ] || die "$folder has more than one build record: ${records[*]##*/}"
 record=${records[0]}
-mapfile -t files < <(sed -n 's/^[0-9a-f]\{64\}  //p' "$folder/SHA256SUMS")
+mapfile -t files < <(release_files "$folder")
 [[ " ${files[*]} " == *" ${record##*/} "* ]] || die "${record##*/} is not listed in $folder/SHA256SUMS"
 if ! sums=$(cd "$folder" && LC_ALL=C sha256sum --check --strict SHA256SUMS 2>&1); then
     failed=$(grep -v ': OK$' <<<"$sums" | grep -v '^sha256sum: WARNING' | tr '\n' ';')
@@ -88,17 +84,11 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-rebuild.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
-# The clone is git's alone: no setting of the user's (core.autocrlf, say)
-# may change the files it checks out.
-export GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null
-# A clone of a detached HEAD names its own first branch: named here, so that
-# git has no hint to give about it.
-git -c init.defaultBranch=release clone -q --no-checkout . "$work/source"
-git -C "$work/source" -c advice.detachedHead=false checkout -q --detach "$commit"
+fresh_clone "$work/source" "$commit"
 
 echo "Rebuilding $commit with SOURCE_DATE_EPOCH=$epoch in a fresh clone"
 if ! (cd "$work/source" && SOURCE_DATE_EPOCH=$epoch scripts/release.sh) >"$work/release.log" 2>&1; then
-    tail -n 30 "$work/release.log"
+    tail -n 30 "$work/release.log" >&2
     die "the rebuild of $commit failed (its scripts/release.sh; the end of its output is above)"
 fi
 rebuilt=$work/source/build/packages
@@ -199,12 +189,11 @@ for file in "${files[@]}" SHA256SUMS; do
     fi
 done
 if [ "$differ" -gt 0 ]; then
-    echo "FAIL: $differ of $((${#files[@]} + 1)) files differ from the rebuild of $commit"
     if [ "$changed" -gt 0 ] && [ "$shipped_differ" -eq 0 ]; then
-        echo "(the files that ship are identical; the record, and so SHA256SUMS, differ because this machine differs from the recorded one as shown above: docs/releasing.md says what that means)"
+        echo "(the files that ship are identical; the record, and so SHA256SUMS, differ because this machine differs from the recorded one as shown above: docs/releasing.md says what that means)" >&2
     elif [ "$changed" -gt 0 ]; then
-        echo "(this machine differs from the recorded one as shown above: docs/releasing.md says what that means)"
+        echo "(this machine differs from the recorded one as shown above: docs/releasing.md says what that means)" >&2
     fi
-    exit 1
+    fail "$differ of $((${#files[@]} + 1)) files differ from the rebuild of $commit"
 fi
 echo "ok: all $((${#files[@]} + 1)) files are identical to the rebuild of $commit"

@@ -18,6 +18,7 @@
 # Uncommitted changes are not part of the test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib.sh
 
 # The release command's packages too, so that neither build installs
 # anything (the second would do so under a faked clock).
@@ -32,11 +33,7 @@ rm -rf "$report" "$report.log"
 mkdir -p build
 work=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-reprotest.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-# No setting of the user's (core.autocrlf, say) changes what the clone holds.
-# A clone of a detached HEAD names its own first branch: named here, so that
-# git has no hint to give about it.
-GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null git -c init.defaultBranch=release clone -q --no-checkout . "$work/source"
-git -C "$work/source" checkout -q --detach "$rev"
+fresh_clone "$work/source" "$rev"
 
 # Beside reprotest's own variable, the experiment build gets what a
 # builder's shell may export: compiler and linker flags and CMake's build
@@ -58,12 +55,11 @@ log=$report.log
 if ! (cd "$work/source" && env -u SOURCE_DATE_EPOCH reprotest --store-dir "$report" "${vary[@]}" \
     -c scripts/release.sh . \
     'build/packages/SHA256SUMS build/packages/password-generator*') >"$log" 2>&1; then
-    tail -n 40 "$log"
-    echo "FAIL: two builds of $rev differ, or a build failed; reprotest's output is in $log"
+    tail -n 40 "$log" >&2
     if ls "$report"/*.diffoscope.out >/dev/null 2>&1; then
-        echo "diffoscope's report: $(ls "$report"/*.diffoscope.out)"
+        echo "diffoscope's report: $(ls "$report"/*.diffoscope.out)" >&2
     fi
-    exit 1
+    fail "two builds of $rev differ, or a build failed; reprotest's output is in $log"
 fi
 # reprotest's verdict and the sums, without its hint to vary what cannot be.
 sed -n '/^No differences in/,$p' "$log" | grep -v '^However, other factors'

@@ -15,19 +15,17 @@
 #                               windows-x64 windows-x86
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib.sh
 
 all=(dev asan clang release-test windows-x64 windows-x86)
 trees=("$@")
 [ ${#trees[@]} -gt 0 ] || trees=("${all[@]}")
 for tree in "${trees[@]}"; do
-    [[ " ${all[*]} " == *" $tree "* ]] || { echo "test.sh: no tree '$tree'; the trees: ${all[*]}" >&2; exit 2; }
+    [[ " ${all[*]} " == *" $tree "* ]] || die "no tree '$tree'; the trees: ${all[*]}"
 done
 
 scripts/deps.sh build tests clang mingw wine
-# As many build and test jobs as processors, unless the caller says otherwise.
-CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
-CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
-export CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL
+parallel_jobs
 
 # tests/wine/i686.sh runs the i686 build by one of two routes: Debian's own
 # 32-bit wine where this kernel runs 32-bit programs (the native route), or
@@ -63,26 +61,20 @@ stop_ours() {
 trap stop_ours EXIT
 if sh tests/wine/i386-probe.sh; then
     native=yes
-    if ! dpkg --print-foreign-architectures | grep -qx i386; then
-        sudo=()
-        [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-        "${sudo[@]}" dpkg --add-architecture i386
-    fi
+    dpkg --print-foreign-architectures | grep -qx i386 || as_root dpkg --add-architecture i386
     scripts/deps.sh wine32:i386
 else
     native=no
     echo "note: this kernel cannot run 32-bit programs, so the native route (Debian's 32-bit wine) cannot run here; the emulated route runs the i686 tests"
 fi
 
-# Once every test of a tree has passed, the program they ran (named in
-# build/<tree>/program) is recorded, in build/<tree>/tested-program.sha256:
-# its sum on the first line, then a line "not run: <test> (<why>)" for each
-# test that ctest did not run: skipped (the test said so), disabled, or not
-# run for another reason. These are read from the JUnit file the test preset
-# has ctest write (outputJUnitFile), where each test case carries its status.
-# release.sh and check.sh hold what ships against the record and name what
-# did not run.
-not_run() {
+# Once every test of a tree has passed, the program they ran is recorded
+# (record_tested, scripts/lib.sh), with each test ctest did not run: skipped
+# (the test said so), disabled, or not run for another reason. These are read
+# from the JUnit file the test preset has ctest write (outputJUnitFile), where
+# each test case carries its status. release.sh and check.sh hold what ships
+# against the record and name what did not run.
+junit_not_run() {
     python3 - "$1" "$2" <<'PY'
 import sys
 import xml.etree.ElementTree as ET
@@ -101,24 +93,20 @@ for case in ET.parse(results).getroot().iter("testcase"):
         why = "skipped"
     else:
         why = message
-    print(f"not run: {case.get('name')} ({why}{route})")
+    print(f"{case.get('name')} ({why}{route})")
 PY
 }
 for tree in "${trees[@]}"; do
     echo "== $tree"
-    rm -f "build/$tree/tested-program.sha256" "build/$tree"/ctest-results*.xml
-    # The program is linked again, as release.sh links it: CMake does not
-    # link again when an installation has changed a static library.
-    [ ! -f "build/$tree/program" ] || rm -f "$(cat "build/$tree/program")"
+    rm -f "$(tested_record "$tree")" "build/$tree"/ctest-results*.xml
+    # Linked again, as release.sh links it.
+    relink "$tree"
     cmake --workflow --preset "$tree"
-    record=$(not_run "build/$tree/ctest-results.xml" "")
+    record=$(junit_not_run "build/$tree/ctest-results.xml" "")
     if [ "$tree" = windows-x86 ] && [ "$native" = yes ]; then
         echo "== windows-x86, emulated route: the Windows tests"
         ctest --preset windows-x86-emulated
-        record+=$'\n'$(not_run "build/$tree/ctest-results-emulated.xml" ", emulated route")
+        record+=$'\n'$(junit_not_run "build/$tree/ctest-results-emulated.xml" ", emulated route")
     fi
-    {
-        sha256sum "$(cat "build/$tree/program")"
-        grep . <<<"$record" || true
-    } >"build/$tree/tested-program.sha256"
+    record_tested "$tree" <<<"$record"
 done

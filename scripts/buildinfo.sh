@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Writes a release's record into build/packages, beside the files it covers:
+# password-generator_<version>_<arch>.buildinfo, a Debian .buildinfo made by
+# dpkg-genbuildinfo as for a Debian package build. scripts/release.sh runs it
+# once the files are made; scripts/rebuild.sh reads it back.
+#
+#   scripts/buildinfo.sh COMMIT LIST...
+#
+# The record holds the checksums of every file in build/packages, the build
+# architecture, SOURCE_DATE_EPOCH (in Environment), COMMIT (Git-Commit, added
+# after Version) and, in Installed-Build-Depends, the exact version of every
+# package whose files the build uses: those of the LISTs of scripts/packages,
+# build-essential and the essential packages, the owners of the plugins that
+# binutils loads from /usr/lib/bfd-plugins whoever installed them (ar and ld
+# load clang's LLVMgold too), and all that those depend on. Build-Date and
+# Build-Path are left out, so that the record too is the same every build.
+# Package name, version and maintainer come from the one .deb there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/lib.sh
+
+[ $# -ge 2 ] || die "usage: scripts/buildinfo.sh COMMIT LIST..."
+commit=$1
+shift
+[[ ${SOURCE_DATE_EPOCH:-} =~ ^[0-9]+$ ]] || die "SOURCE_DATE_EPOCH is '${SOURCE_DATE_EPOCH:-}', not a number of seconds"
+
+deb=$(the_deb)
+package=$(dpkg-deb -f "$deb" Package)
+version=$(dpkg-deb -f "$deb" Version)
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+build_arch=$(dpkg --print-architecture)
+record=${package}_${version}_$build_arch.buildinfo
+
+# dpkg-genbuildinfo works on a source package's debian/ folder: one is made
+# up that names the packages above as its build dependencies.
+info=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-buildinfo.XXXXXX")
+trap 'rm -rf "$info"' EXIT
+mkdir "$info/debian"
+roots=()
+for list in "$@"; do
+    line=$(grep -m1 "^$list:" scripts/packages) || die "no list '$list' in scripts/packages"
+    read -ra pkgs <<<"${line#*:}"
+    roots+=("${pkgs[@]}")
+done
+# Each installed package's name on a line of its own, then its files, each
+# on a line that starts with a space.
+# shellcheck disable=SC2016 # dpkg-query's own ${field} placeholders
+files=$(dpkg-query -W -f='${binary:Package}\n${db-fsys:Files}')
+for plugin in /usr/lib/bfd-plugins/*; do
+    [ -e "$plugin" ] || continue
+    mapfile -t pkgs < <(awk -v path=" $plugin" '!/^ / { pkg = $0 } $0 == path { print pkg }' <<<"$files")
+    if [ ${#pkgs[@]} -gt 0 ]; then
+        roots+=("${pkgs[@]}")
+    else
+        echo "note: $plugin, which binutils loads, belongs to no package: the record cannot name it"
+    fi
+done
+depends=$(printf '%s, ' "${roots[@]}")
+printf 'Source: %s\nBuild-Depends: %s\n\nPackage: %s\nArchitecture: %s\n' \
+    "$package" "${depends%, }" "$package" "$build_arch" >"$info/debian/control"
+printf '%s (%s) unstable; urgency=medium\n\n  * Release.\n\n -- %s  %s\n' "$package" "$version" \
+    "$maintainer" "$(LC_ALL=C date -u -R -d "@$SOURCE_DATE_EPOCH")" >"$info/debian/changelog"
+find "$packages" -maxdepth 1 -type f -name 'password-generator[-_]*' ! -name '*.buildinfo' \
+    -printf '%f utils optional\n' | LC_ALL=C sort >"$info/debian/files"
+out=$PWD/$packages
+(cd "$info" && env -i PATH="$PATH" SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" \
+    dpkg-genbuildinfo --build=any -u"$out" -O) |
+    sed -e '/^Build-Date:/d' -e '/^Build-Path:/d' -e "/^Version:/a Git-Commit: $commit" >"$out/$record.new"
+mv "$out/$record.new" "$out/$record"

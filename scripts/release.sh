@@ -63,7 +63,7 @@ rm -f "$packages"/password-generator[-_]* "$packages/SHA256SUMS"
 trees=(release-test windows-x64 windows-x86)
 relink "${trees[@]}"
 for workflow in deb win64 win32; do
-    cmake --workflow --preset "$workflow"
+    cmake --workflow --preset "$workflow" || fail "the $workflow package: a step of its workflow failed (its output is above)"
 done
 # CPack's work folder: build/packages holds only what is published.
 rm -rf "$packages/_CPack_Packages"

@@ -101,11 +101,11 @@ for tree in "${trees[@]}"; do
     rm -f "$(tested_record "$tree")" "build/$tree"/ctest-results*.xml
     # Linked again, as release.sh links it.
     relink "$tree"
-    cmake --workflow --preset "$tree"
+    cmake --workflow --preset "$tree" || fail "build/$tree: a step of its workflow failed (its output is above)"
     record=$(junit_not_run "build/$tree/ctest-results.xml" "")
     if [ "$tree" = windows-x86 ] && [ "$native" = yes ]; then
         echo "== windows-x86, emulated route: the Windows tests"
-        ctest --preset windows-x86-emulated
+        ctest --preset windows-x86-emulated || fail "build/windows-x86: a Windows test failed by the emulated route (ctest's output is above)"
         record+=$'\n'$(junit_not_run "build/$tree/ctest-results-emulated.xml" ", emulated route")
     fi
     record_tested "$tree" <<<"$record"

@@ -7,11 +7,12 @@ set -u
 replay=$1
 program=$2
 faketime=$3
+# shellcheck source=tests/lib.sh
+. "$(dirname "$0")/../tests/lib.sh"
 
 status=0
 for second in 0 1 4294967295 4294967296; do
-    expected=$(LD_PRELOAD=$faketime FAKETIME_FMT=%s FAKETIME=$second "$program" </dev/null |
-        sed -n 's/^Your password is: //p')
+    expected=$(linux_password "$program" "$faketime" "$second")
     got=$("$replay" --show "$second")
     if [ -z "$expected" ] || [ "$got" != "$expected" ]; then
         echo "FAIL: second $second: the replay prints '$got', the program '$expected'"

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "password_line.h"
+
 #ifndef PWGEN_BINARY
 #error "PWGEN_BINARY must name the program under test"
 #endif
@@ -24,8 +26,8 @@ namespace fs = std::filesystem;
 inline const std::string kBanner = "Password Generator\n"
                                    "By tamberwick (#530946)\n"
                                    "Generating Password...\n"
-                                   "Password Generated.\n"
-                                   "Your password is: ";
+                                   "Password Generated.\n" +
+                                   std::string(kPasswordLine);
 
 struct Result {
     int status;  // -1 unless the program exited normally

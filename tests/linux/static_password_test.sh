@@ -15,23 +15,17 @@ program=$1
 twin=$2
 faketime=$3
 clock=$4
-tmp=$(mktemp -d) || { echo "FAIL: mktemp -d could not make a directory"; exit 1; }
-trap 'rm -rf "$tmp"' EXIT
-
-fail() {
-    printf 'FAIL: %s\n' "$*"
-    if [ -e "$tmp/out" ]; then
-        echo "--- standard output:"
-        cat "$tmp/out"
-    fi
-    exit 1
-}
+# shellcheck source=tests/lib.sh
+. "$(dirname "$0")/../lib.sh"
+make_tmp
+show_files='out err'
 
 # The window is read from the clock the program reads, time(), by
 # clock_seconds. Not from `date`: time() lags its precise clock until the
 # kernel's next timer tick (docs/security.md), and a run that reads time()
-# within that lag after a turn prints the password of the second before. And from the kernel's clock: not through a libfaketime the caller
-# may have preloaded.
+# within that lag after a turn prints the password of the second before.
+# And from the kernel's clock: not through a libfaketime the caller may have
+# preloaded.
 now() {
     seconds=$(env -u LD_PRELOAD "$clock") || return 1
     case $seconds in
@@ -44,8 +38,8 @@ status=0
 "$program" </dev/null >"$tmp/out" 2>"$tmp/err" || status=$?
 after=$(now) || fail "$clock did not print the clock's seconds"
 [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
-pw=$(sed -n 's/^Your password is: //p' "$tmp/out")
-[ -n "$pw" ] || fail "no line 'Your password is: ...'"
-second=$(sh "$(dirname "$0")/../password_second.sh" "$twin" "$faketime" "$pw" "$before" "$after") ||
+pw=$(password_of <"$tmp/out")
+[ -n "$pw" ] || fail "no line '$password_line...'"
+second=$(password_second "$twin" "$faketime" "$pw" "$before" "$after") ||
     fail "$second"
 echo "ok: $pw, the password of second $second (run from $before to $after)"

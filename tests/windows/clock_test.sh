@@ -17,8 +17,10 @@ host=$3
 faketime=$4
 preload=$5
 second=$6
-tmp=$(mktemp -d) || exit 1  # mktemp says why
-trap 'rm -rf "$tmp"' EXIT
+# shellcheck source=tests/lib.sh
+. "$(dirname "$0")/../lib.sh"
+make_tmp
+show_files='out err'
 utc=$(date -u -d "@$second" +%Y-%m-%dT%H:%M:%SZ)
 
 # The dynamic linker splits LD_PRELOAD at spaces: a preload in a folder whose
@@ -26,22 +28,13 @@ utc=$(date -u -d "@$second" +%Y-%m-%dT%H:%M:%SZ)
 # temporary folder. The part from "/$LIB/" on stays for the linker to fill.
 case $preload in
 *' '*)
-    case $tmp in *' '*) echo "FAIL: the preload's path and the temporary folder $tmp both hold a space"; exit 1 ;; esac
+    case $tmp in *' '*) fail "the preload's path and the temporary folder $tmp both hold a space" ;; esac
     # shellcheck disable=SC2016 # $LIB is the dynamic linker's, not ours
     base=${preload%%/\$LIB/*}
     ln -s "$base" "$tmp/preload"
     preload=$tmp/preload${preload#"$base"}
     ;;
 esac
-
-fail() {
-    printf "FAIL: %s\n" "$*"
-    for f in out err; do
-        echo "--- standard $f of the run at $second ($utc):"
-        od -c "$tmp/$f" | head -20
-    done
-    exit 1
-}
 
 # wine's server and its background processes serve every run in the prefix,
 # other tests' too. A run on the real clock first makes sure that they are
@@ -55,18 +48,17 @@ LD_PRELOAD=$preload FAKETIME_FMT=%s FAKETIME=$second FAKETIME_DONT_FAKE_MONOTONI
     "$wine" "$exe" </dev/null >"$tmp/out" 2>"$tmp/err"
 status=$?
 after=$(date +%s)
-[ "$status" -eq 0 ] || fail "exit status $status, expected 0"
-windows=$(sed -n 's/^Your password is: //p' "$tmp/out" | tr -d '\r')
+[ "$status" -eq 0 ] || fail "exit status $status at second $second ($utc), expected 0"
+windows=$(password_of <"$tmp/out")
 
-linux=$(LD_PRELOAD=$faketime FAKETIME_FMT=%s FAKETIME=$second "$host" </dev/null |
-    sed -n 's/^Your password is: //p')
+linux=$(linux_password "$host" "$faketime" "$second")
 [ -n "$linux" ] || fail "the Linux build printed no password for second $second"
 
 if [ "$windows" = "$linux" ]; then
     echo "ok: $windows at second $second ($utc), as the Linux build"
     exit 0
 fi
-if real=$(sh "$(dirname "$0")/../password_second.sh" "$host" "$faketime" "$windows" "$before" "$after"); then
-    fail "the faked clock did not reach this wine: the program printed $windows, the password of second $real of the real clock"
+if real=$(password_second "$host" "$faketime" "$windows" "$before" "$after"); then
+    fail "the clock faked to second $second ($utc) did not reach this wine: the program printed $windows, the password of second $real of the real clock"
 fi
 fail "password '$windows' at second $second ($utc); the Linux build's is '$linux'"

@@ -37,7 +37,9 @@ for tool in Xvfb xdotool import timeout; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 
-tmp=$(mktemp -d) || exit 1
+# shellcheck source=tests/lib.sh
+. "$(dirname "$0")/../lib.sh"
+make_tmp
 # Every Windows process of this run carries this mark in its environment, so
 # that the clean-up finds exactly ours, whatever else runs in the prefix.
 PWGEN_CONSOLE_TEST_RUN=$tmp
@@ -68,16 +70,12 @@ cleanup() {
     fi
     rm -rf "$tmp"
 }
+# In the place of make_tmp's, as it removes $tmp too.
 trap cleanup EXIT
 trap 'exit 1' HUP INT TERM
 
-fail() {
-    printf 'FAIL: %s\n' "$*"
-    for f in screen screen-later screen.err winepath.err start.err import.err key.err xvfb.log; do
-        [ -s "$tmp/$f" ] && { echo "--- $f:"; cat "$tmp/$f"; }
-    done
-    exit 1
-}
+show_files='screen screen-later screen.err winepath.err start.err import.err key.err xvfb.log'
+show_with='cat'
 
 # Polls the command given until it succeeds, for up to $1 tenths of a second.
 poll() {
@@ -154,11 +152,10 @@ window=$windows
 
 # The screen: the five lines the Linux build prints for the same second,
 # then the prompt with the cursor after it.
-line5=$(sed -n 5p "$tmp/screen")
-pw=${line5#Your password is: }
-second=$(sh "$(dirname "$0")/../password_second.sh" "$host" "$faketime" "$pw" "$before" "$after") ||
+pw=$(sed -n 5p "$tmp/screen" | password_of)
+second=$(password_second "$host" "$faketime" "$pw" "$before" "$after") ||
     fail "$second"
-linux=$(LD_PRELOAD=$faketime FAKETIME_FMT=%s FAKETIME=$second "$host" </dev/null) ||
+linux=$(linux_run "$host" "$faketime" "$second") ||
     fail "the Linux build failed at second $second"
 [ "$(cat "$tmp/screen")" = "$linux
 $prompt" ] || fail "the console does not show the Linux build's five lines of second $second, then the prompt"

@@ -17,19 +17,10 @@ wine=$1
 exe=$2
 host=$3
 faketime=$4
-tmp=$(mktemp -d) || exit 1  # mktemp says why
-trap 'rm -rf "$tmp"' EXIT
-cr=$(printf '\r')
-
-fail() {
-    printf "FAIL: %s\n" "$*"
-    for f in out err expected; do
-        [ -f "$tmp/$f" ] || continue
-        echo "--- $f:"
-        od -c "$tmp/$f" | head -20
-    done
-    exit 1
-}
+# shellcheck source=tests/lib.sh
+. "$(dirname "$0")/../lib.sh"
+make_tmp
+show_files='out err expected'
 
 # date, not time(): wine's time() reads the precise clock, or, on a kernel
 # whose coarse clock moves every millisecond, that one, which lags it by less
@@ -41,11 +32,11 @@ after=$(date +%s)
 [ "$status" -eq 0 ] || fail "exit status $status, expected 0"
 [ ! -s "$tmp/err" ] || fail "standard error is not empty after a successful run"
 
-pw=$(sed -n "s/^Your password is: \(.*\)$cr\$/\1/p" "$tmp/out")
-second=$(sh "$(dirname "$0")/../password_second.sh" "$host" "$faketime" "$pw" "$before" "$after") ||
+pw=$(password_of <"$tmp/out")
+second=$(password_second "$host" "$faketime" "$pw" "$before" "$after") ||
     fail "$second"
 
-LD_PRELOAD=$faketime FAKETIME_FMT=%s FAKETIME=$second "$host" </dev/null >"$tmp/linux" ||
+linux_run "$host" "$faketime" "$second" >"$tmp/linux" ||
     fail "the Linux build failed at second $second"
 sed "s/\$/$cr/" "$tmp/linux" >"$tmp/expected"
 "$wine" cmd /c pause </dev/null >>"$tmp/expected" 2>/dev/null

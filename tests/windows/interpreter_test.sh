@@ -14,17 +14,10 @@ set -u
 wine=$1
 exe=$2
 fake=$3
-tmp=$(mktemp -d) || exit 1  # mktemp says why
-trap 'rm -rf "$tmp"' EXIT
-
-fail() {
-    printf "FAIL: %s\n" "$*"
-    for f in out.txt calls.txt snapshot.txt; do
-        echo "--- $f:"
-        od -c "$tmp/$f" 2>/dev/null | head -20
-    done
-    exit 1
-}
+# shellcheck source=tests/lib.sh
+. "$(dirname "$0")/../lib.sh"
+make_tmp
+show_files='out.txt calls.txt snapshot.txt err'
 
 # wine's drive Z: is the Unix root.
 windows_path() {
@@ -42,7 +35,6 @@ status=$?
 [ "$status" -eq 0 ] || fail "exit status $status, expected 0 although the interpreter returned 7"
 
 [ -f "$tmp/calls.txt" ] || fail "the interpreter was never called"
-cr=$(printf '\r')
 [ "$(cat "$tmp/calls.txt")" = "$fake_path /c pause" ] ||
     fail "the interpreter was not called exactly once as '$fake_path /c pause'"
 
@@ -50,8 +42,9 @@ cr=$(printf '\r')
 # interpreter started, and nothing was written after it.
 lines=$(grep -c "$cr\$" "$tmp/snapshot.txt")
 [ "$lines" -eq 5 ] || fail "the interpreter saw $lines lines, expected 5"
-sed -n 5p "$tmp/snapshot.txt" | grep -q '^Your password is: [A-Za-z0-9]*'"$cr"'$' ||
+sed -n 5p "$tmp/snapshot.txt" | grep -q "^${password_line}[A-Za-z0-9]*$cr\$" ||
     fail "the fifth line the interpreter saw is not the password line"
 cmp -s "$tmp/snapshot.txt" "$tmp/out.txt" || fail "output changed after the interpreter was called"
 
-echo "ok: '$fake_path /c pause' once, after the five lines; status 0"
+# printf, not echo: dash's echo reads the path's backslashes as escapes.
+printf "ok: '%s /c pause' once, after the five lines; status 0\n" "$fake_path"

@@ -7,8 +7,9 @@
 set -u
 wine=$1
 exe=$2
-tmp=$(mktemp -d) || exit 1  # mktemp says why
-trap 'rm -rf "$tmp"' EXIT
+# shellcheck source=tests/lib.sh
+. "$(dirname "$0")/../lib.sh"
+make_tmp
 
 "$wine" "$exe" </dev/null >"$tmp/out" 2>"$tmp/err"
 status=$?

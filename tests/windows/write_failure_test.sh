@@ -9,8 +9,9 @@ set -u
 # shellcheck disable=SC2034 # both are used in the eval below
 wine=$1 exe=$2
 redirect=$3
-tmp=$(mktemp -d) || exit 1  # mktemp says why
-trap 'rm -rf "$tmp"' EXIT
+# shellcheck source=tests/lib.sh
+. "$(dirname "$0")/../lib.sh"
+make_tmp
 
 # eval: the redirection is shell syntax, taken from the table as written.
 eval "\"\$wine\" \"\$exe\" $redirect 2>\"\$tmp/err\" </dev/null"

@@ -5,11 +5,12 @@
 #
 #   scripts/in-debian.sh RELEASE [COMMAND [ARG...]]
 #
-# RELEASE is a Debian codename (trixie for Debian 13). mmdebstrap (installed
-# from Debian's archive when missing) makes the root from the archive, with
-# apt, git and ca-certificates, in a temporary folder; the committed tree at
-# HEAD is cloned into /src/password-generator in it, uncommitted changes
-# left out; COMMAND runs there (an interactive bash by default) as root, with
+# RELEASE is a Debian codename that mmdebstrap knows (trixie for Debian 13).
+# mmdebstrap (installed from Debian's archive when missing) makes the root
+# from the archive, with apt, git and ca-certificates, in a temporary
+# folder, downloading its packages every time; the committed tree at HEAD
+# is cloned into /src/password-generator in it, uncommitted changes left
+# out; COMMAND runs there (an interactive bash by default) as root, with
 # the environment a login would give it and CI passed on. The root has the
 # host's /proc, /sys, /dev and /dev/pts, a tmpfs on /dev/shm and a copy of
 # /etc/resolv.conf, mounted in a mount namespace of its own, so that nothing

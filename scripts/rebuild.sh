@@ -7,14 +7,18 @@
 #
 # FOLDER holds a release's files, its SHA256SUMS and its record,
 # password-generator_<version>_<arch>.buildinfo (made by scripts/release.sh).
-# Run from a clone that has the recorded commit: the commit's own
-# scripts/release.sh builds it in a fresh clone in a temporary folder, with
-# the recorded SOURCE_DATE_EPOCH, so this clone's work tree and build trees
-# are left alone. Packages whose installed version is not the recorded one are
-# listed, the first ten on the terminal; each file that differs is named with
-# the first places diffoscope found. The full accounts, the package list and
-# diffoscope's reports, go to build/rebuild-report in this clone, made anew
-# each run.
+# Run from a clone that has the recorded commit, on the Debian release and
+# the architecture that made the release (another Debian release has other
+# compilers and libraries, and gives other bytes), as root or as a user who
+# may use sudo: it installs the packages it lacks, the list rebuild of
+# scripts/packages and what the commit's scripts/release.sh installs. That
+# scripts/release.sh builds the commit in a fresh clone in a temporary
+# folder, with the recorded SOURCE_DATE_EPOCH, so this clone's work tree and
+# build trees are left alone. Packages whose installed version is not the
+# recorded one are listed, the first ten on the terminal; each file that
+# differs is named with the first places diffoscope found. The full
+# accounts, the package list and diffoscope's reports, go to
+# build/rebuild-report in this clone, made anew each run.
 #
 # Exit status: 0 when every file of SHA256SUMS, and SHA256SUMS, came out
 # identical; 1 when one differs; 2 when the release cannot be checked (no

@@ -15,7 +15,15 @@
 # with `sudo -h localhost`, which Debian 12's sudo refuses; the file order
 # where the machine has no FUSE; the host and domain name where no user
 # namespace can be made (inside a chroot, as in scripts/in-debian.sh).
-# Uncommitted changes are not part of the test.
+#
+# Six of the variations reach the release command through its environment:
+# environment, PATH, locale, time zone, HOME, and time, whose faketime works
+# through LD_PRELOAD. release.sh's clean environment passes on HOME and a
+# clock faked by libfaketime, so those two reach the build; the other four
+# stop at its first step, and what the check shows of them is that they do
+# not get through to the files. Where the machine has one CPU, both builds
+# use it (reprotest warns in its output). Each build makes the packages
+# alone, none of the tests. Uncommitted changes are not tested.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh

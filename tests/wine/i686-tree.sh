@@ -3,7 +3,10 @@
 # emulation, for kernels that cannot run 32-bit code themselves, and the wine
 # prefix that goes with it. Nothing is installed: the packages are downloaded
 # through a private apt configuration (apt checks each one against the
-# archive's signed indexes) and unpacked.
+# archive's signed indexes) and unpacked. They are those of the machine's own
+# Debian release (its codename from /etc/os-release): the i386 wine at the
+# version of the installed wine64, whose wine server it talks to, and
+# qemu-user from that release's backports suite.
 #
 #   <dir>/root/                   the unpacked i386 wine, its i386 libraries
 #                                 and qemu-i386; qemu's -L root for the guest
@@ -18,7 +21,12 @@
 # <dir> is made anew; the caller (i686.sh) locks. qemu-user is the one of the
 # backports suite, which must be no older than the lowest version given (an
 # upstream version such as 10.0.2). The tree works when the emulated loader
-# answers, makes the prefix and runs a program whose exit status comes back.
+# answers, makes the prefix and runs a program whose exit status comes back
+# (cmd /c exit 3); a tree that does not work is removed, so that the next
+# call makes it again. Meanwhile <dir>.new holds the tree being put together
+# and <dir>.apt apt's private configuration and downloads; both are removed
+# when it ends. Its last line says what it made; on a failure, the last line
+# is the complaint of what failed.
 set -eu
 [ $# -eq 2 ] || {
     echo "usage: $0 <dir> <lowest qemu version>" >&2

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Runs a 32-bit Windows program under wine; the tests of the i686 build use it
-# as their emulator. Its exit status is the program's (125 when wine itself
-# cannot be set up).
+# as their emulator. Its exit status is the program's; 125 when wine itself
+# cannot be set up, and then standard error ends with a line "wine-i686: ..."
+# that says why (when the emulated wine cannot be made, with the last line
+# of i686-tree.sh, whose whole output is in the cache's wine-i686-tree.log).
 #
 #   i686.sh <program.exe> [args...]
 #
@@ -26,7 +28,13 @@
 #                            machine's i386 ones stand in (i686-tree.sh)
 #
 # One wine server serves all runs: it is started here to stay 60 seconds after
-# its last program ends, so a test run pays for wine's start-up once.
+# its last program ends, so a test run pays for wine's start-up once. While
+# one run makes the emulated wine or starts a server, it holds a lock on the
+# cache's wine-i686.lock, and any other waits.
+#
+# Standard error is passed on byte for byte, but for the four-line notice
+# that the emulated wine, which has no FreeType, prints in each process that
+# sets up fonts: each whole notice is dropped.
 set -eu
 [ $# -ge 1 ] || {
     echo "usage: $0 <program.exe> [args...]" >&2

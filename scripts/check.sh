@@ -12,9 +12,9 @@
 # Before the first gate, it installs the packages of the lists of
 # scripts/packages that the gates it runs need (the table says which), so
 # that no installation comes between the release and its rebuild and changes
-# the record. The gates that read the release in build/packages (sums to
-# rebuild) first make it from the tree as it is now, as the release gate
-# does, unless build/packages was made from this very tree
+# the record. The gates that read the release in build/packages (sums,
+# tested, deb, zips, rebuild) first make it from the tree as it is now, as
+# the release gate does, unless build/packages was made from this very tree
 # (release_is_current, scripts/lib.sh): none of them checks a release of
 # other sources.
 set -euo pipefail

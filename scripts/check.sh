@@ -379,20 +379,24 @@ EOF
 }
 
 gate_zips() {
-    local zip tree expected listing lines crlf version others
+    local entry zip arch expected text listing lines crlf version others
     load_names
     version=$(cmake_value "$windows_tree" CMAKE_PROJECT_VERSION)
     [ -n "$version" ] || fail "no CMAKE_PROJECT_VERSION in $windows_tree's CMake cache"
-    for zip in "$win64.zip:windows-x64" "$win32.zip:windows-x86"; do
-        tree=build/${zip##*:}
-        zip=${zip%:*}
+    for entry in "$win64.zip|windows-x64|64-bit (x86_64)" "$win32.zip|windows-x86|32-bit (i686)"; do
+        IFS='|' read -r zip tree arch <<<"$entry"
         # README.txt is packaging/windows/README.txt as CMake filled it in
-        # for this tree's version and processor, in CRLF lines.
-        expected=$tree/windows-docs/README.txt
+        # for the tree, in CRLF lines: for this version and this archive's
+        # processor, named as its own download, with nothing left unfilled.
+        expected=build/$tree/windows-docs/README.txt
+        text=$(unzip -p "$zip" README.txt | tr -d '\r')
         same "$zip: README.txt against $expected" "$(cat "$expected")" "$(unzip -p "$zip" README.txt)"
+        grep -qxF "Version $version, for $arch Windows, Vista or later." <<<"$text" ||
+            fail "$zip: README.txt has no line 'Version $version, for $arch Windows, Vista or later.'"
+        grep -qF "${zip##*/}" <<<"$text" || fail "$zip: README.txt does not name its archive, ${zip##*/}"
+        ! grep -n '@[A-Za-z_]*@' <<<"$text" >&2 || fail "$zip: README.txt has placeholders CMake did not fill (above)"
         # It names this version, and no other, wherever it names one.
-        grep -q "^Version $version, " "$expected" || fail "$zip: README.txt has no line 'Version $version, ...'"
-        others=$(grep -oE '\b[0-9]+\.[0-9]+\.[0-9]+\b' "$expected" | grep -vxF "$version" || true)
+        others=$(grep -oE '\b[0-9]+\.[0-9]+\.[0-9]+\b' <<<"$text" | grep -vxF "$version" || true)
         [ -z "$others" ] || fail "$zip: README.txt names versions other than $version: $others"
         listing=$(unzip -Z1 "$zip" 2>&1) || fail "unzip -Z1 $zip failed with status $?:"$'\n'"$listing"
         for f in password-generator.exe LICENSE.txt README.txt; do
@@ -456,7 +460,7 @@ gates=(
     "sums|$release|SHA256SUMS lists exactly the files that ship, each sum holds, build/packages holds nothing else"
     "tested|$release zips|each shipped program is the one whose tests passed; the tests of it that did not run are named"
     "deb|$release deb|the .deb's files, control files and fields; lintian --pedantic has nothing to report"
-    "zips|$release zips|each .zip holds the program, LICENSE.txt and README.txt as CMake made it, in CRLF lines"
+    "zips|$release zips|each .zip holds the program, LICENSE.txt and README.txt (as CMake made it, for its version and processor), in CRLF lines"
     "reproducible|$trees release reprotest|scripts/reproducible.sh: two builds of HEAD, varied by reprotest, give the same bytes"
     "rebuild|$release rebuild|scripts/rebuild.sh rebuilds the release from its record to the same bytes"
 )

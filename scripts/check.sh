@@ -387,14 +387,14 @@ gate_zips() {
         IFS='|' read -r zip tree arch <<<"$entry"
         # README.txt is packaging/windows/README.txt as CMake filled it in
         # for the tree, in CRLF lines: for this version and this archive's
-        # processor, named as its own download, with nothing left unfilled.
+        # processor, and naming the archive as its own download (a placeholder
+        # CMake does not know comes out empty).
         expected=build/$tree/windows-docs/README.txt
         text=$(unzip -p "$zip" README.txt | tr -d '\r')
         same "$zip: README.txt against $expected" "$(cat "$expected")" "$(unzip -p "$zip" README.txt)"
         grep -qxF "Version $version, for $arch Windows, Vista or later." <<<"$text" ||
             fail "$zip: README.txt has no line 'Version $version, for $arch Windows, Vista or later.'"
         grep -qF "${zip##*/}" <<<"$text" || fail "$zip: README.txt does not name its archive, ${zip##*/}"
-        ! grep -n '@[A-Za-z_]*@' <<<"$text" >&2 || fail "$zip: README.txt has placeholders CMake did not fill (above)"
         # It names this version, and no other, wherever it names one.
         others=$(grep -oE '\b[0-9]+\.[0-9]+\.[0-9]+\b' <<<"$text" | grep -vxF "$version" || true)
         [ -z "$others" ] || fail "$zip: README.txt names versions other than $version: $others"

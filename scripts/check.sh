@@ -476,7 +476,7 @@ selected=("$@")
 [ ${#selected[@]} -gt 0 ] || selected=("${names[@]}")
 lists=()
 for gate in "${selected[@]}"; do
-    [[ " ${names[*]} " == *" $gate "* ]] || die "no gate '$gate'; the gates: ${names[*]} (scripts/check.sh --list)"
+    one_of "$gate" "${names[@]}" || die "no gate '$gate'; the gates: ${names[*]} (scripts/check.sh --list)"
     for entry in "${gates[@]}"; do
         [ "${entry%%|*}" != "$gate" ] || { entry=${entry#*|}; read -ra needs <<<"${entry%%|*}"; lists+=("${needs[@]}"); }
     done

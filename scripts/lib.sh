@@ -25,6 +25,16 @@ parallel_jobs() {
     export CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL
 }
 
+# one_of WORD ITEM...: whether WORD is one of the ITEMs, exactly.
+one_of() {
+    local word=$1 item
+    shift
+    for item; do
+        [ "$item" != "$word" ] || return 0
+    done
+    return 1
+}
+
 # as_root COMMAND...: runs it as root, through sudo unless we are root.
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then

@@ -21,7 +21,7 @@ all=(dev asan clang release-test windows-x64 windows-x86)
 trees=("$@")
 [ ${#trees[@]} -gt 0 ] || trees=("${all[@]}")
 for tree in "${trees[@]}"; do
-    [[ " ${all[*]} " == *" $tree "* ]] || die "no tree '$tree'; the trees: ${all[*]}"
+    one_of "$tree" "${all[@]}" || die "no tree '$tree'; the trees: ${all[*]}"
 done
 
 scripts/deps.sh build tests clang mingw wine

@@ -124,12 +124,16 @@ implicit_includes() { file_api "$1" toolchains; }
 # cmake_value TREE NAME: a variable of TREE's CMake cache.
 cmake_value() { file_api "$1" cache "$2"; }
 
-# A C or C++ file under an extension the gates do not list (.cc, .hpp, ...)
-# would be neither formatted nor analysed: it is refused.
+# A C or C++ file under an extension the gates do not list (.cc, .hpp, .C,
+# .CPP, ...) would be neither formatted nor analysed: it is refused. The
+# suffixes are those GCC and clang read as C or C++ (preprocessed and module
+# files too), and the usual template and inline ones, in any case.
 refuse_other_extensions() {
-    local other
-    other=$(git ls-files '*.cc' '*.cxx' '*.c++' '*.cp' '*.C' '*.CPP' '*.hh' '*.hpp' '*.hxx' '*.h++' \
-        '*.H' '*.ipp' '*.inl' '*.tcc' '*.txx' '*.ixx' '*.cppm')
+    local suffix patterns=() other
+    for suffix in c i ii h cc cp cxx cpp c++ hh hp hxx hpp h++ tcc tpp txx ipp inl ixx cppm ccm cxxm c++m; do
+        patterns+=(":(icase)*.$suffix")
+    done
+    other=$(git ls-files -- "${patterns[@]}" | { grep -Ev '\.(c|cpp|h|tpp)$' || true; })
     [ -z "$other" ] ||
         fail "C or C++ files under an extension the gates do not read; name them .cpp, .c, .h or .tpp: ${other//$'\n'/, }"
 }

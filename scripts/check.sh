@@ -470,6 +470,9 @@ gates=(
 )
 names=()
 for entry in "${gates[@]}"; do names+=("${entry%%|*}"); done
+# The gates that read what git tracks or the commit, which a source export
+# without .git lacks.
+git_gates=(format tidy shellcheck release sums tested deb zips reproducible rebuild)
 if [ "${1:-}" = --list ]; then
     for entry in "${gates[@]}"; do
         printf '%-13s %s\n' "${entry%%|*}" "${entry##*|}"
@@ -481,6 +484,8 @@ selected=("$@")
 lists=()
 for gate in "${selected[@]}"; do
     one_of "$gate" "${names[@]}" || die "no gate '$gate'; the gates: ${names[*]} (scripts/check.sh --list)"
+    ! one_of "$gate" "${git_gates[@]}" || [ -e .git ] ||
+        die "the gate $gate reads what git tracks, and $PWD has no .git (a source export?): run it in a clone"
     for entry in "${gates[@]}"; do
         [ "${entry%%|*}" != "$gate" ] || { entry=${entry#*|}; read -ra needs <<<"${entry%%|*}"; lists+=("${needs[@]}"); }
     done

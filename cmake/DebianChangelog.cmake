@@ -4,7 +4,11 @@
 # Every "## <version> (<YYYY-MM-DD>)" heading becomes one entry and every
 # "- " item under it one "  * " line; the entry's date is the heading's
 # date at midnight UTC. The newest entry must be VERSION, so a release cannot
-# ship with a changelog that forgot it.
+# ship with a changelog that forgot it. A "## [Unreleased]" section above the
+# newest release is read by the same rules but left out: the package is
+# VERSION, and those changes are in no release yet. Any other "## " line above
+# the newest release is refused, so that nothing meant as a release is
+# dropped as part of the introduction.
 foreach(var CHANGELOG OUTPUT PACKAGE VERSION MAINTAINER)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "DebianChangelog.cmake: ${var} not set")
@@ -25,7 +29,7 @@ file(STRINGS "${CHANGELOG}" lines)
 set(text "")
 set(version "")
 set(first_version "")
-set(in_item FALSE)
+set(unreleased FALSE)
 
 macro(close_entry)
   if(version)
@@ -34,7 +38,13 @@ macro(close_entry)
 endmacro()
 
 foreach(line IN LISTS lines)
-  if(line MATCHES "^## ([^ ]+) \\(([^)]+)\\)$")
+  if(line STREQUAL "## [Unreleased]")
+    if(version OR unreleased)
+      message(FATAL_ERROR "CHANGELOG.md: '## [Unreleased]' must come once, above the newest release")
+    endif()
+    set(unreleased TRUE)
+  elseif(line MATCHES "^## ([^ ]+) \\(([^)]+)\\)$")
+    set(unreleased FALSE)
     close_entry()
     if(version)
       string(APPEND text "\n")
@@ -45,6 +55,14 @@ foreach(line IN LISTS lines)
       set(first_version "${version}")
     endif()
     string(APPEND text "${PACKAGE} (${version}) unstable; urgency=medium\n\n")
+  elseif(line MATCHES "^## ")
+    message(FATAL_ERROR "CHANGELOG.md: '${line}' is neither a release heading "
+                        "'## <version> (<YYYY-MM-DD>)' nor '## [Unreleased]'")
+  elseif(unreleased)
+    # Checked as a release's items are, and not shipped.
+    if(NOT line MATCHES "^(- .*|  [^ ].*|)$")
+      message(FATAL_ERROR "CHANGELOG.md: cannot place this line of [Unreleased]: '${line}'")
+    endif()
   elseif(NOT version)
     # The introduction above the first release.
   elseif(line MATCHES "^- (.*)$")
@@ -57,8 +75,17 @@ foreach(line IN LISTS lines)
 endforeach()
 close_entry()
 
-if(NOT first_version STREQUAL VERSION)
-  message(FATAL_ERROR "CHANGELOG.md: the newest entry is '${first_version}', "
-                      "the package is ${VERSION}: add a heading for ${VERSION}")
+if(NOT first_version)
+  message(FATAL_ERROR "CHANGELOG.md: no release heading '## <version> (<YYYY-MM-DD>)'; "
+                      "project() says ${VERSION}: add its heading")
+elseif(VERSION VERSION_LESS first_version)
+  message(FATAL_ERROR "CHANGELOG.md: the newest release heading is ${first_version}, newer "
+                      "than project()'s ${VERSION}: set project()'s VERSION to ${first_version}, "
+                      "or, if ${first_version} is not released yet, put its changes under "
+                      "'## [Unreleased]'")
+elseif(NOT first_version STREQUAL VERSION)
+  message(FATAL_ERROR "CHANGELOG.md: the newest release heading is ${first_version}, and "
+                      "none is for project()'s ${VERSION}: rename '## [Unreleased]' (or add "
+                      "a heading) to '## ${VERSION} (<YYYY-MM-DD>)', above ${first_version}'s")
 endif()
 file(WRITE "${OUTPUT}" "${text}")

@@ -65,7 +65,7 @@ file(CONFIGURE OUTPUT ${doc}/maintainer.txt CONTENT "${PWGEN_DEB_MAINTAINER}\n")
 # newest release heading of CHANGELOG.md, "## <version> (<YYYY-MM-DD>)".
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md PWGEN_RELEASE_DATE
-  REGEX "^## [^ ]+ \\([0-9-]+\\)$" LIMIT_COUNT 1)
+  REGEX "^## [0-9][^ ]* \\([0-9-]+\\)$" LIMIT_COUNT 1)
 if(NOT PWGEN_RELEASE_DATE MATCHES "\\(([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])\\)$")
   message(FATAL_ERROR "CHANGELOG.md has no heading \"## <version> (<YYYY-MM-DD>)\"")
 endif()

@@ -370,10 +370,13 @@ EOF
     [ "$(dpkg-deb -f "$deb" Section)" = utils ] || fail "$deb's section is not utils:"$'\n'"$fields"
     # Any lintian finding fails, informational notes included. lintian exits
     # non-zero on an error-level finding; its complaint about running as root
-    # goes to standard error, which is shown only when it finds nothing.
-    local err=build/check/lintian.err
-    mkdir -p build/check
-    findings=$(lintian --pedantic --display-info "$deb" 2>"$err") || status=$?
+    # goes to standard error, which is shown only when it finds nothing. It
+    # leaves files (mldbm-elf-*) in its temporary folder: that folder is
+    # build/check/lintian-tmp, emptied each run.
+    local err=build/check/lintian.err tmp=$PWD/build/check/lintian-tmp
+    rm -rf "$tmp"
+    mkdir -p "$tmp"
+    findings=$(TMPDIR=$tmp lintian --pedantic --display-info "$deb" 2>"$err") || status=$?
     if [ -n "$findings" ]; then
         printf '%s\n' "$findings" >&2
         fail "lintian's findings on $deb (status $status)"

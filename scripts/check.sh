@@ -17,9 +17,15 @@
 # the release gate does, unless build/packages was made from this very tree
 # (release_is_current, scripts/lib.sh): none of them checks a release of
 # other sources.
+#
+# It runs in a clean environment, and configures the trees it reads from
+# their presets alone, as scripts/test.sh does (clean_environment and
+# configure, scripts/lib.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
+clean_environment "$@"
+[ "${1:-}" != --in-clean-environment ] || shift
 
 # run TOOL [ARGS...]: runs a tool with its output held back; when the tool
 # exits non-zero, shows all of it, then the tool's name and status.
@@ -66,13 +72,8 @@ configure_trees() {
     # cache (cmake_value).
     local tree
     for tree in release-test windows-x64 windows-x86; do
-        mkdir -p "build/$tree/.cmake/api/v1/query"
-        : >"build/$tree/.cmake/api/v1/query/toolchains-v1"
-        : >"build/$tree/.cmake/api/v1/query/cache-v2"
+        configure "$tree" toolchains-v1 cache-v2
     done
-    run cmake --preset release-test
-    run cmake --preset windows-x64
-    run cmake --preset windows-x86
     mapfile -t host_sources < <(compiled_sources "$host_tree")
     mapfile -t windows_sources < <(compiled_sources "$windows_tree")
     [ ${#host_sources[@]} -gt 0 ] || fail "$host_tree/compile_commands.json lists none of our sources"
@@ -227,7 +228,7 @@ gate_manual() {
 }
 
 gate_install() {
-    run cmake --preset release
+    configure release
     run cmake --build --preset release
     local stage=build/check/install
     rm -rf "$stage"

@@ -18,6 +18,72 @@ die() {
     exit 2
 }
 
+# Ctrl-C (SIGINT) or a TERM ends the script once the command in hand has
+# returned, with status 130 or 143 and through its EXIT trap: nothing after
+# it runs, so no record, stamp or SHA256SUMS is written for unfinished work.
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# clean_environment "$@": the first thing a script does after sourcing this
+# file. It runs the script again, with its arguments, in an environment of
+# only what is named here, whatever the caller's holds: the build trees, the
+# tests and the release see none of the caller's compilers, flags, CMake or
+# GoogleTest and CTest variables (GTEST_FILTER would shrink the suite whose
+# record says it passed), and no PATH that finds other programs first. The
+# locale is C.UTF-8, so that a clone's path may hold any letters. HOME and
+# XDG_CONFIG_HOME still lead git to the user's settings (safe.directory, the
+# ignore file), which change no byte built: what the release checks of the
+# work tree, it reads from the files (tree_differences).
+clean_environment() {
+    if [ "${1:-}" = --in-clean-environment ]; then
+        return 0
+    fi
+    local clean=(PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C.UTF-8) name
+    for name in HOME USER LOGNAME TERM CI TMPDIR XDG_CACHE_HOME XDG_CONFIG_HOME SOURCE_DATE_EPOCH \
+        CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL PWGEN_I686_QEMU_FLOOR; do
+        [ -z "${!name+set}" ] || clean+=("$name=${!name}")
+    done
+    # A clock faked by libfaketime (as reprotest's time variation fakes it)
+    # still reaches the build, and with it the check that the time of the
+    # build leaves no trace. Any other preload does not.
+    if [[ ${LD_PRELOAD:-} =~ ^[^:\ ]*/libfaketime(MT)?\.so\.1$ ]]; then
+        clean+=("LD_PRELOAD=$LD_PRELOAD")
+        for name in $(compgen -e); do
+            [[ $name != FAKETIME* && $name != DONT_FAKE_MONOTONIC ]] || clean+=("$name=${!name}")
+        done
+    fi
+    exec env -i "${clean[@]}" /bin/bash "$PWD/scripts/${0##*/}" --in-clean-environment "$@"
+}
+
+# configure TREE [QUERY...]: configures build/TREE from its preset, its
+# output shown only when it fails, with the queries of CMake's file API
+# named (toolchains-v1, cache-v2) answered in build/TREE/.cmake/api/v1/reply. A tree whose CMake cache these scripts did not leave as
+# it is (configured by hand with CXX or CXXFLAGS set, or with a -D) may hold
+# another compiler, flags or variables than its preset, which would reach
+# what it builds: it is removed and configured afresh. configured TREE
+# records the cache these scripts left (build/TREE/preset-cache.sha256).
+configure() {
+    local tree=$1 log query
+    shift
+    if [ -f "build/$tree/CMakeCache.txt" ] &&
+        [ "$(cat "build/$tree/preset-cache.sha256" 2>/dev/null)" != "$(sha256 "build/$tree/CMakeCache.txt")" ]; then
+        echo "note: build/$tree was configured otherwise than by these scripts, and its CMake cache may hold other settings than its preset: it is made afresh"
+        rm -rf "build/$tree"
+    fi
+    for query in "$@"; do
+        mkdir -p "build/$tree/.cmake/api/v1/query"
+        : >"build/$tree/.cmake/api/v1/query/$query"
+    done
+    log=$(cmake --preset "$tree" 2>&1) || {
+        printf '%s\n' "$log" >&2
+        fail "build/$tree: cmake --preset $tree failed (its output is above)"
+    }
+    configured "$tree"
+}
+configured() {
+    sha256 "build/$1/CMakeCache.txt" >"build/$1/preset-cache.sha256"
+}
+
 # As many build and test jobs as processors, unless the caller says otherwise.
 parallel_jobs() {
     CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
@@ -72,23 +138,89 @@ sha256() {
 # fresh_clone DIR REV: a clone of this one in DIR, REV checked out detached.
 # No git setting of the system's or the user's (core.autocrlf, say) changes
 # what it holds, and its first branch is named, so that git has no hint to
-# give about a detached HEAD.
+# give about a detached HEAD. This clone is trusted as the caller's own,
+# whoever owns it (safe.directory).
 fresh_clone() {
     GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null \
-        git -c init.defaultBranch=release clone -q --no-hardlinks --no-checkout . "$1"
+        git -c safe.directory="$PWD" -c init.defaultBranch=release \
+        clone -q --no-hardlinks --no-checkout "$PWD" "$1"
     GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null \
         git -C "$1" -c advice.detachedHead=false checkout -q --detach "$2"
 }
 
-# tree_state: a sum of the work tree as it is: HEAD, and every change to it,
-# committed or not, untracked files included (ignored ones, build/ among
-# them, are not). Two calls give the same line while nothing has changed.
-tree_state() {
+# own_repository: dies unless this folder is the top of a git clone with a
+# commit. Sources that sit inside another project's repository (a vendored
+# copy) are not what that repository's commit names as this project.
+own_repository() {
+    local top
+    top=$(git rev-parse --show-toplevel 2>/dev/null) ||
+        die "$PWD is not a git clone (git rev-parse found no repository): a release names the commit it is built from; work in a clone of the project"
+    [ "$top" = "$(pwd -P)" ] ||
+        die "$PWD is not the top of a git clone of its own but a folder inside the repository at $top, whose commits do not name these sources; work in a clone of the project"
+    git rev-parse --verify -q HEAD >/dev/null || die "the clone at $PWD has no commit yet"
+}
+
+# commit_epoch: the time of HEAD's commit, in seconds, read from the commit
+# itself (no setting of git's changes it): what SOURCE_DATE_EPOCH is when
+# the caller does not set it.
+commit_epoch() {
+    git cat-file commit HEAD | sed -n '/^$/q; s/^committer .* \([0-9][0-9]*\) [-+][0-9]\{4\}$/\1/p'
+}
+
+# tree_differences: a line "<path>: <how>" for each way the work tree is not
+# HEAD's commit byte for byte, nothing when it is. It reads the files
+# themselves, not git's index, so that git's assume-unchanged and
+# skip-worktree flags hide nothing, and checks no conversion: a file must
+# hold the very bytes of its blob. Untracked files count too, unless git
+# ignores them (.gitignore, .git/info/exclude and the user's own ignore file,
+# core.excludesFile: an editor's swap file or lock link, say).
+tree_differences() {
+    local meta path mode blob paths=() blobs=() i hashes
+    while IFS=$'\t' read -r -d '' meta path; do
+        read -r mode _ blob <<<"$meta"
+        if [[ $path == *$'\n'* ]]; then
+            printf '%q: a file name with a line break, which cannot be checked\n' "$path"
+        elif [ "$mode" = 120000 ]; then
+            if [ ! -L "$path" ]; then
+                printf '%s: not the symbolic link the commit holds\n' "$path"
+            elif [ "$(printf %s "$(readlink -- "$path")" | git hash-object --stdin)" != "$blob" ]; then
+                printf '%s: a link to another place than in the commit\n' "$path"
+            fi
+        elif [ -L "$path" ] || [ ! -f "$path" ]; then
+            printf '%s: missing, or not a regular file\n' "$path"
+        elif [ "$mode" = 100755 ] && [ ! -x "$path" ]; then
+            printf '%s: not executable, as it is in the commit\n' "$path"
+        elif [ "$mode" = 100644 ] && [ -x "$path" ]; then
+            printf '%s: executable, which it is not in the commit\n' "$path"
+        else
+            paths+=("$path")
+            blobs+=("$blob")
+        fi
+    done < <(git ls-tree -r -z --full-tree HEAD)
+    if [ ${#paths[@]} -gt 0 ]; then
+        mapfile -t hashes < <(printf '%s\n' "${paths[@]}" | git hash-object --no-filters --stdin-paths)
+        for i in "${!paths[@]}"; do
+            [ "${hashes[i]:-}" = "${blobs[i]}" ] || printf '%s: differs from the commit\n' "${paths[i]}"
+        done
+    fi
+    git ls-files -z --others --exclude-standard | tr '\0' '\n' | sed 's/$/: not in the commit, and not ignored/'
+}
+
+# tree_snapshot: HEAD, then a line for every file of the work tree that
+# tree_differences reads: its type, size and status-change time (ctime),
+# which any write to it moves on, even one undone later, and no program can
+# set back, then a tab and its name. Two calls give the same lines while nothing has
+# touched the tree.
+tree_snapshot() {
+    git rev-parse HEAD
     {
-        git rev-parse HEAD
-        git diff HEAD --binary
-        git ls-files -z --others --exclude-standard | xargs -0 -r sha256sum
-    } | sha256sum
+        git ls-tree -r -z --name-only --full-tree HEAD
+        git ls-files -z --others --exclude-standard
+    } | LC_ALL=C sort -zu | xargs -0 -r stat --printf '%F, %s bytes, changed %z\t%n\n' -- 2>&1 || true
+}
+# tree_state: tree_snapshot's sum, a line.
+tree_state() {
+    tree_snapshot | sha256sum
 }
 
 # The release, made by scripts/release.sh: every file that ships, and

@@ -10,46 +10,33 @@
 # (scripts/buildinfo.sh), names the commit, SOURCE_DATE_EPOCH and those
 # packages, for scripts/rebuild.sh.
 #
-# A release is a function of its commit and its record alone: the build sees
-# nothing of the caller's environment (CFLAGS, CXXFLAGS, LDFLAGS, CC, CXX,
-# CMake's CMAKE_* variables, a PATH that finds other compilers first, git's
-# configuration). The script runs itself again with an environment of only
-# what it names below.
+# A release is a function of its commit and its record alone: the script
+# runs in a clean environment (clean_environment, scripts/lib.sh), and the
+# trees it packs are configured from their presets alone (configure). The
+# record names the commit as it is only when the work tree holds that
+# commit's very bytes from the first step to the last (tree_differences and
+# tree_snapshot); otherwise it names <commit>-dirty and says why.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
-
-if [ "${1:-}" != --in-clean-environment ]; then
-    # What may come from the caller: none of these changes a byte built.
-    clean=(PATH=/usr/sbin:/usr/bin:/sbin:/bin GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null)
-    for name in HOME TMPDIR SOURCE_DATE_EPOCH CMAKE_BUILD_PARALLEL_LEVEL; do
-        [ -z "${!name+set}" ] || clean+=("$name=${!name}")
-    done
-    # Nor does the clock: one faked by libfaketime (as reprotest's time
-    # variation fakes it) still reaches the build, and with it the check
-    # that the time of the build leaves no trace. Any other preload does not.
-    if [[ ${LD_PRELOAD:-} =~ ^[^:\ ]*/libfaketime(MT)?\.so\.1$ ]]; then
-        clean+=("LD_PRELOAD=$LD_PRELOAD")
-        for name in $(compgen -e); do
-            [[ $name != FAKETIME* && $name != DONT_FAKE_MONOTONIC ]] || clean+=("$name=${!name}")
-        done
-    fi
-    exec env -i "${clean[@]}" /bin/bash "$PWD/scripts/release.sh" --in-clean-environment
-fi
+clean_environment "$@"
+[ "${1:-}" != --in-clean-environment ] || shift
 
 # The packages of these lists, and all they depend on, go into the record.
 lists=(build tests mingw release)
 scripts/deps.sh "${lists[@]}" record
 
-# The commit, and whether the work tree holds more than it: checked again
-# once all is built, since a change made meanwhile may have gone in.
-git rev-parse --verify -q HEAD >/dev/null ||
-    die "not a git clone with a commit; a release records the commit it is built from"
+# The commit, and whether the work tree holds just its bytes: checked again
+# once all is built, since a change made meanwhile, even one undone since,
+# may have gone in.
+own_repository
 rm -f "$release_stamp"
-started=$(tree_state)
+snapshot=$(mktemp)
+trap 'rm -f "$snapshot"' EXIT
+tree_snapshot >"$snapshot"
 # Every time stamp in the packages comes from here (cmake/CPackProjectConfig
 # would take the same commit time), and the record states it.
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(commit_epoch)}
 [[ $SOURCE_DATE_EPOCH =~ ^[0-9]+$ ]] || die "SOURCE_DATE_EPOCH is '$SOURCE_DATE_EPOCH', not a number of seconds"
 # A .zip member's time is a DOS date (from 1980) and a 32-bit count of seconds
 # (to 2106-02-07 06:28:15 UTC); strip-nondeterminism moves a time before
@@ -73,10 +60,12 @@ rm -f "$packages"/password-generator[-_]* "$packages/SHA256SUMS"
 # the record names. (Where nothing changed, the program comes out as the
 # same bytes, the one the tests ran.)
 trees=(release-test windows-x64 windows-x86)
+for tree in "${trees[@]}"; do configure "$tree"; done
 relink "${trees[@]}"
 for workflow in deb win64 win32; do
     cmake --workflow --preset "$workflow" || fail "the $workflow package: a step of its workflow failed (its output is above)"
 done
+for tree in "${trees[@]}"; do configured "$tree"; done
 # CPack's work folder: build/packages holds only what is published.
 rm -rf "$packages/_CPack_Packages"
 
@@ -94,14 +83,19 @@ for tree in "${trees[@]}"; do
     fi
 done
 
-# A build with uncommitted changes, or during which the tree changed, is not
-# the commit's: the record names it <commit>-dirty, which no clone can check
-# out.
-commit=$(git rev-parse HEAD)
-now=$(tree_state)
-if [ "$now" != "$started" ] || [ -n "$(git status --porcelain)" ]; then
+# A build from a work tree that is not the commit's, or that changed while
+# it ran, is not the commit's: the record names it <commit>-dirty, which no
+# clone can check out, and the notes say why.
+commit=$(head -n 1 "$snapshot")
+differences=$(tree_differences)
+touched=$(tree_snapshot | diff "$snapshot" - | sed -n 's/^[<>] [^\t]*\t//p' | LC_ALL=C sort -u)
+[ "$(git rev-parse HEAD)" = "$commit" ] || touched+=$'\n'"HEAD, now $(git rev-parse HEAD)"
+touched=$(sed '/^$/d' <<<"$touched")
+if [ -n "$differences$touched" ]; then
     commit=$commit-dirty
-    echo "note: the work tree has uncommitted changes; the record names $commit, which scripts/rebuild.sh cannot rebuild"
+    echo "note: the record names $commit, which scripts/rebuild.sh cannot rebuild:"
+    [ -z "$differences" ] || printf '%s\n' "$differences" | sed 's/^/    /'
+    [ -z "$touched" ] || printf '%s\n' "$touched" | sed 's/^/    changed while the release was built: /'
 fi
 scripts/buildinfo.sh "$commit" "${lists[@]}"
 
@@ -113,4 +107,4 @@ scripts/buildinfo.sh "$commit" "${lists[@]}"
 )
 # The gates that read build/packages check it only as the release of the
 # tree it was made from.
-[ "$now" != "$started" ] || printf '%s\n' "$now" >"$release_stamp"
+[ -n "$touched" ] || tree_state >"$release_stamp"

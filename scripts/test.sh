@@ -13,9 +13,16 @@
 #   scripts/test.sh             all six trees
 #   scripts/test.sh TREE...     those trees only: dev asan clang release-test
 #                               windows-x64 windows-x86
+#
+# It runs in a clean environment (clean_environment, scripts/lib.sh), each
+# tree configured from its preset alone (configure), and the tests' lists
+# are made again in this run: an earlier ctest run may have listed them
+# under a GTEST_FILTER.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
+clean_environment "$@"
+[ "${1:-}" != --in-clean-environment ] || shift
 
 all=(dev asan clang release-test windows-x64 windows-x86)
 trees=("$@")
@@ -33,32 +40,47 @@ parallel_jobs
 # emulated route). Where the kernel runs 32-bit programs, the Windows tests
 # run by the emulated route too, so that neither route breaks unseen.
 #
-# Every process this run starts carries PWGEN_TEST_RUN in its environment;
-# at the end, the wine servers and wine's background processes that carry
-# this run's mark are stopped, and nothing that another run started.
+# Every process this run starts carries PWGEN_TEST_RUN in its environment.
+# Runs in clones that share the wine cache (one HOME) share its wine servers
+# too, so each holds a shared lock on the cache's runs.lock while it lasts.
+# At the end, a run that can take that lock alone, the last, stops the wine
+# servers and wine's background processes that any run left in the cache
+# (those that carry a mark and a wine prefix there); a run that cannot
+# leaves them to the last, since another run may be using them.
 PWGEN_TEST_RUN=$$.$(date +%s%N)
 export PWGEN_TEST_RUN
-# The ids of this run's processes but the search's own (its grep without
-# the mark).
-ours() {
-    env -u PWGEN_TEST_RUN grep -lzxF "PWGEN_TEST_RUN=$PWGEN_TEST_RUN" /proc/[0-9]*/environ 2>/dev/null |
-        sed 's|^/proc/\([0-9]*\)/environ$|\1|' || true
+cache=$(. tests/wine/env.sh && printf '%s\n' "$pwgen_wine_cache")
+mkdir -p "$cache"
+exec 8>>"$cache/runs.lock"
+flock -s 8
+# The ids of the processes that runs left in the cache, but the search's own.
+leftovers() {
+    local environ pid
+    for environ in /proc/[0-9]*/environ; do
+        pid=${environ#/proc/}
+        pid=${pid%/environ}
+        [ "$pid" != "$BASHPID" ] || continue
+        tr '\0' '\n' <"$environ" 2>/dev/null | grep -q '^PWGEN_TEST_RUN=' || continue
+        tr '\0' '\n' <"$environ" 2>/dev/null | grep -qF "WINEPREFIX=$cache/" || continue
+        echo "$pid"
+    done
 }
-stop_ours() {
+stop_leftovers() {
     local pids tries=50
-    pids=$(ours)
+    flock -xn 8 || return 0
+    pids=$(leftovers)
     [ -n "$pids" ] || return 0
     # shellcheck disable=SC2086 # one process id a word
     kill -TERM $pids 2>/dev/null || true
-    while [ -n "$(ours)" ] && [ "$tries" -gt 0 ]; do
+    while [ -n "$(leftovers)" ] && [ "$tries" -gt 0 ]; do
         sleep 0.1
         tries=$((tries - 1))
     done
-    pids=$(ours)
+    pids=$(leftovers)
     # shellcheck disable=SC2086 # one process id a word
     [ -z "$pids" ] || kill -KILL $pids 2>/dev/null || true
 }
-trap stop_ours EXIT
+trap stop_leftovers EXIT
 if sh tests/wine/i386-probe.sh; then
     native=yes
     dpkg --print-foreign-architectures | grep -qx i386 || as_root dpkg --add-architecture i386
@@ -75,6 +97,7 @@ fi
 # each test case carries its status. release.sh and check.sh hold what ships
 # against the record and name what did not run.
 junit_not_run() {
+    [ -f "$1" ] || fail "ctest wrote no $1: the tests did not all run"
     python3 - "$1" "$2" <<'PY'
 import sys
 import xml.etree.ElementTree as ET
@@ -99,13 +122,16 @@ PY
 for tree in "${trees[@]}"; do
     echo "== $tree"
     rm -f "$(tested_record "$tree")" "build/$tree"/ctest-results*.xml
-    # Linked again, as release.sh links it.
+    configure "$tree"
+    # Linked again, as release.sh links it; the tests listed again.
     relink "$tree"
-    cmake --workflow --preset "$tree" || fail "build/$tree: a step of its workflow failed (its output is above)"
+    find "build/$tree" -name '*\[[0-9]*\]_tests.cmake' -delete
+    cmake --workflow --preset "$tree" 8>&- || fail "build/$tree: a step of its workflow failed (its output is above)"
+    configured "$tree"
     record=$(junit_not_run "build/$tree/ctest-results.xml" "")
     if [ "$tree" = windows-x86 ] && [ "$native" = yes ]; then
         echo "== windows-x86, emulated route: the Windows tests"
-        ctest --preset windows-x86-emulated || fail "build/windows-x86: a Windows test failed by the emulated route (ctest's output is above)"
+        ctest --preset windows-x86-emulated 8>&- || fail "build/windows-x86: a Windows test failed by the emulated route (ctest's output is above)"
         record+=$'\n'$(junit_not_run "build/$tree/ctest-results-emulated.xml" ", emulated route")
     fi
     record_tested "$tree" <<<"$record"

@@ -297,7 +297,8 @@ gate_sums() {
     shipped=$(printf '%s\n' "$deb" "${deb%.deb}.buildinfo" "$linux" "$win64.zip" "$win64.exe" \
         "$win32.zip" "$win32.exe" | sed 's|.*/||' | LC_ALL=C sort)
     [ -f "$out/SHA256SUMS" ] || fail "no $out/SHA256SUMS"
-    listed=$(sed 's/^[0-9a-f]\{64\}  //' "$out/SHA256SUMS" | LC_ALL=C sort)
+    listed=$(release_files "$out")
+    listed=$(LC_ALL=C sort <<<"$listed")
     same "the files $out/SHA256SUMS lists" "$shipped" "$listed"
     same "what $out holds, which is published whole" "$(printf '%s\nSHA256SUMS\n' "$shipped" | LC_ALL=C sort)" \
         "$(find "$out" -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort)"
@@ -436,7 +437,8 @@ gate_rebuild() (
     local copy files log status=0
     load_names
     [ -f "$out/SHA256SUMS" ] || fail "no $out/SHA256SUMS: the release gate makes it"
-    mapfile -t files < <(release_files "$out")
+    files=$(release_files "$out")
+    mapfile -t files <<<"$files"
     copy=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-release-copy.XXXXXX")
     trap 'rm -rf "$copy"' EXIT
     (cd "$out" && cp -p SHA256SUMS "${files[@]}" "$copy/")

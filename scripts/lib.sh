@@ -137,13 +137,22 @@ sha256() {
 
 # fresh_clone DIR REV: a clone of this one in DIR, REV checked out detached.
 # No git setting of the system's or the user's (core.autocrlf, say) changes
-# what it holds, and its first branch is named, so that git has no hint to
-# give about a detached HEAD. This clone is trusted as the caller's own,
-# whoever owns it (safe.directory).
+# what it holds, but for their ownership allowances (safe.directory), so
+# that a clone owned by another user can be cloned where the user allows it;
+# and its first branch is named, so that git has no hint to give about a
+# detached HEAD.
 fresh_clone() {
-    GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null \
-        git -c safe.directory="$PWD" -c init.defaultBranch=release \
-        clone -q --no-hardlinks --no-checkout "$PWD" "$1"
+    local config scope value
+    config=$(mktemp)
+    for scope in --system --global; do
+        { git config "$scope" --get-all safe.directory 2>/dev/null || true; } | while IFS= read -r value; do
+            git config -f "$config" --add safe.directory "$value"
+        done
+    done
+    GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=$config \
+        git -c init.defaultBranch=release clone -q --template= --no-hardlinks --no-checkout . "$1" ||
+        { rm -f "$config"; return 1; }
+    rm -f "$config"
     GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null \
         git -C "$1" -c advice.detachedHead=false checkout -q --detach "$2"
 }
@@ -226,9 +235,32 @@ tree_state() {
 # The release, made by scripts/release.sh: every file that ships, and
 # SHA256SUMS, in build/packages, which holds nothing else.
 packages=build/packages
-# release_files FOLDER: the files FOLDER/SHA256SUMS lists, one a line.
+# sums_text FOLDER: FOLDER/SHA256SUMS's lines, or where it is clearsigned
+# (OpenPGP, as release managers publish it), the lines its signature covers.
+sums_text() {
+    local sums=$1/SHA256SUMS first=
+    IFS= read -r first <"$sums" || true
+    if [ "$first" = '-----BEGIN PGP SIGNED MESSAGE-----' ]; then
+        sed -n '1,/^$/d; /^-----BEGIN PGP SIGNATURE-----$/q; s/^- //; p' "$sums"
+    else
+        cat "$sums"
+    fi
+}
+# release_files FOLDER: the files FOLDER/SHA256SUMS lists, one a line. Dies
+# on the first line that is not "<SHA-256 sum>  <name>" naming a file in
+# FOLDER itself, as sha256sum writes them for the release's files.
 release_files() {
-    sed -n 's/^[0-9a-f]\{64\}  //p' "$1/SHA256SUMS"
+    local line n=0
+    if [ ! -f "$1/SHA256SUMS" ] || [ -L "$1/SHA256SUMS" ]; then
+        die "$1/SHA256SUMS is missing, or not a regular file"
+    fi
+    while IFS= read -r line || [ -n "$line" ]; do
+        n=$((n + 1))
+        [[ $line =~ ^[0-9a-f]{64}\ \ ([A-Za-z0-9_+~-][A-Za-z0-9._+~-]*)$ ]] ||
+            die "$1/SHA256SUMS, line $n, is not '<SHA-256 sum>  <file name>' naming a file of that folder: '$line'"
+        printf '%s\n' "${BASH_REMATCH[1]}"
+    done < <(sums_text "$1")
+    [ "$n" -gt 0 ] || die "$1/SHA256SUMS lists no file"
 }
 # the_deb: the one .deb in build/packages.
 the_deb() {

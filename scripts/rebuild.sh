@@ -20,28 +20,68 @@
 # accounts, the package list and diffoscope's reports, go to
 # build/rebuild-report in this clone, made anew each run.
 #
+# A clearsigned SHA256SUMS is read as the lines its signature covers; the
+# signature is checked with gpg where gpg and the signer's key are here, and
+# said not to be checked where they are not.
+#
 # Exit status: 0 when every file of SHA256SUMS, and SHA256SUMS, came out
-# identical; 1 when one differs; 2 when the release cannot be checked (no
-# record, SHA256SUMS does not match, the record names uncommitted changes or
-# another architecture, the commit is not in this clone, the packages it
-# needs could not be installed, the build failed).
+# identical; 1 when one differs, and only then; 2 when the release cannot be
+# checked (no record, a line of SHA256SUMS that names no plain file of the
+# folder, a sum or a signature that does not match, the record names
+# uncommitted changes or another architecture, the commit is not in this
+# clone, the packages it needs could not be installed, the build failed, or
+# any other failure).
 set -euo pipefail
 here=$(pwd)
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
+# Status 1 is the verdict "a file differs" alone: any other failure is 2.
+verdict=
+work=
+trap 'status=$?
+[ -z "$work" ] || rm -rf "$work"
+if [ "$status" -eq 1 ] && [ "$verdict" != differ ]; then
+    echo "rebuild.sh: stopped by a failure (its output, if any, is above)" >&2
+    status=2
+fi
+exit "$status"' EXIT
+own_repository
+
 [ $# -eq 1 ] || die "usage: scripts/rebuild.sh FOLDER (a release's files, SHA256SUMS and its .buildinfo)"
 folder=$(cd "$here" && cd "$1" 2>/dev/null && pwd) || die "$1 is not a folder"
 
 # The files first: the record is only trusted when SHA256SUMS vouches for it.
-[ -f "$folder/SHA256SUMS" ] || die "$folder has no SHA256SUMS"
-records=("$folder"/*.buildinfo)
-[ -f "${records[0]}" ] || die "$folder has no build record (*.buildinfo): it cannot be rebuilt"
-[ ${#records[@]} -eq 1 ] || die "$folder has more than one build record: ${records[*]##*/}"
-record=${records[0]}
-mapfile -t files < <(release_files "$folder")
-[[ " ${files[*]} " == *" ${record##*/} "* ]] || die "${record##*/} is not listed in $folder/SHA256SUMS"
-if ! sums=$(cd "$folder" && LC_ALL=C sha256sum --check --strict SHA256SUMS 2>&1); then
+files=$(release_files "$folder")
+mapfile -t files <<<"$files"
+records=()
+for file in "${files[@]}"; do
+    if [ ! -f "$folder/$file" ] || [ -L "$folder/$file" ]; then
+        die "$file, which $folder/SHA256SUMS lists, is missing there or not a regular file"
+    fi
+    [[ $file != *.buildinfo ]] || records+=("$file")
+done
+[ ${#records[@]} -gt 0 ] || die "$folder/SHA256SUMS lists no build record (*.buildinfo): it cannot be rebuilt"
+[ ${#records[@]} -eq 1 ] || die "$folder/SHA256SUMS lists more than one build record: ${records[*]}"
+record=$folder/${records[0]}
+work=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-rebuild.XXXXXX")
+sums_text "$folder" >"$work/SHA256SUMS"
+if ! cmp -s "$work/SHA256SUMS" "$folder/SHA256SUMS"; then
+    if ! command -v gpg >/dev/null; then
+        echo "signature: SHA256SUMS is signed, but not checked: gpg is not installed here"
+    else
+        gpg --batch --status-fd 1 --verify "$folder/SHA256SUMS" >"$work/gpg" 2>&1 || true
+        if signer=$(sed -n 's/^\[GNUPG:\] GOODSIG [0-9A-F]* //p' "$work/gpg") && [ -n "$signer" ]; then
+            echo "signature: good, by $signer (whether that key is the project's is for you to judge)"
+        elif grep -q '^\[GNUPG:\] NO_PUBKEY ' "$work/gpg"; then
+            echo "signature: not checked: the signer's key ($(sed -n 's/^\[GNUPG:\] NO_PUBKEY //p' "$work/gpg")) is not in your keyring"
+        else
+            grep -v '^\[GNUPG:\]' "$work/gpg" >&2 || true
+            die "the signature of $folder/SHA256SUMS does not hold (gpg's output is above)"
+        fi
+    fi
+fi
+if ! sums=$(cd "$folder" && LC_ALL=C sha256sum --check --strict "$work/SHA256SUMS" 2>&1); then
     failed=$(grep -v ': OK$' <<<"$sums" | grep -v '^sha256sum: WARNING' | tr '\n' ';')
     die "$folder/SHA256SUMS does not match its files: ${failed%;}"
 fi
@@ -84,10 +124,6 @@ build_arch=$(read_record "$record" arch)
 git cat-file -e "$commit^{commit}" 2>/dev/null ||
     die "commit $commit is not in this clone ($PWD); fetch it, then run again"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-rebuild.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
 fresh_clone "$work/source" "$commit"
 
 echo "Rebuilding $commit with SOURCE_DATE_EPOCH=$epoch in a fresh clone"
@@ -179,17 +215,18 @@ PY
 
 differ=0 shipped_differ=0
 for file in "${files[@]}" SHA256SUMS; do
+    released=$folder/$file
+    # A signed SHA256SUMS is compared by the lines it signs.
+    [ "$file" != SHA256SUMS ] || released=$work/SHA256SUMS
     if [ ! -f "$rebuilt/$file" ]; then
         echo "$file: different: the rebuild made no such file"
         differ=$((differ + 1))
-    elif cmp -s "$folder/$file" "$rebuilt/$file"; then
+    elif cmp -s "$released" "$rebuilt/$file"; then
         echo "$file: identical"
     else
-        report "$folder/$file" "$rebuilt/$file"
+        report "$released" "$rebuilt/$file"
         differ=$((differ + 1))
-    fi
-    if [ "$file" != SHA256SUMS ] && [ "$file" != "${record##*/}" ] && ! cmp -s "$folder/$file" "$rebuilt/$file"; then
-        shipped_differ=$((shipped_differ + 1))
+        [ "$file" = SHA256SUMS ] || [ "$file" = "${record##*/}" ] || shipped_differ=$((shipped_differ + 1))
     fi
 done
 if [ "$differ" -gt 0 ]; then
@@ -198,6 +235,7 @@ if [ "$differ" -gt 0 ]; then
     elif [ "$changed" -gt 0 ]; then
         echo "(this machine differs from the recorded one as shown above: docs/releasing.md says what that means)" >&2
     fi
+    verdict=differ
     fail "$differ of $((${#files[@]} + 1)) files differ from the rebuild of $commit"
 fi
 echo "ok: all $((${#files[@]} + 1)) files are identical to the rebuild of $commit"

@@ -60,8 +60,8 @@ leftovers() {
         pid=${environ#/proc/}
         pid=${pid%/environ}
         [ "$pid" != "$BASHPID" ] || continue
-        tr '\0' '\n' <"$environ" 2>/dev/null | grep -q '^PWGEN_TEST_RUN=' || continue
-        tr '\0' '\n' <"$environ" 2>/dev/null | grep -qF "WINEPREFIX=$cache/" || continue
+        grep -qz '^PWGEN_TEST_RUN=' "$environ" 2>/dev/null || continue
+        grep -qzF "WINEPREFIX=$cache/" "$environ" 2>/dev/null || continue
         echo "$pid"
     done
 }

@@ -35,6 +35,10 @@ trap 'exit 143' TERM
 # ignore file), which change no byte built: what the release checks of the
 # work tree, it reads from the files (tree_differences).
 clean_environment() {
+    # mktemp, the build and dpkg-deb write their temporary files there.
+    if [ -n "${TMPDIR:-}" ] && ! { [ -d "$TMPDIR" ] && [ -w "$TMPDIR" ]; }; then
+        die "TMPDIR is $TMPDIR, which is not a folder this user can write to"
+    fi
     if [ "${1:-}" = --in-clean-environment ]; then
         return 0
     fi

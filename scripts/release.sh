@@ -46,10 +46,6 @@ if [ ${#SOURCE_DATE_EPOCH} -gt 10 ] || [ "$SOURCE_DATE_EPOCH" -lt 315576060 ] ||
     [ "$SOURCE_DATE_EPOCH" -gt 4294967295 ]; then
     die "SOURCE_DATE_EPOCH is $SOURCE_DATE_EPOCH, outside the times a .zip holds: seconds 315576060 (1980-01-01 12:01:00 UTC) to 4294967295 (2106-02-07 06:28:15 UTC)"
 fi
-# dpkg-deb and the build write their temporary files there.
-if [ -n "${TMPDIR:-}" ] && ! { [ -d "$TMPDIR" ] && [ -w "$TMPDIR" ]; }; then
-    die "TMPDIR is $TMPDIR, which is not a folder this user can write to"
-fi
 
 # CPack gives the .deb's three ar members the modes its own files get from
 # the umask; everything else in the packages has modes of its own.

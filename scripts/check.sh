@@ -71,7 +71,7 @@ configure_trees() {
     # own include directories among them (see implicit_includes), and its
     # cache (cmake_value).
     local tree
-    for tree in release-test windows-x64 windows-x86; do
+    for tree in "${release_trees[@]}"; do
         configure "$tree" toolchains-v1 cache-v2
     done
     mapfile -t host_sources < <(compiled_sources "$host_tree")
@@ -458,7 +458,7 @@ gate_rebuild() (
 # what it checks. The gates that read the release may make it first, and so
 # need the release gate's lists too.
 trees="build tests mingw"
-release="$trees release record programs"
+release="${release_lists[*]} record programs"
 gates=(
     "format|format|clang-format on every C and C++ file in git; files under another C or C++ extension refused"
     "tidy|$trees tidy|clang-tidy on every C and C++ file of ours, with each build's compile command; unjudged checks refused"
@@ -471,7 +471,7 @@ gates=(
     "tested|$release zips|each shipped program is the one whose tests passed; the tests of it that did not run are named"
     "deb|$release deb|the .deb's files, control files and fields; lintian --pedantic has nothing to report"
     "zips|$release zips|each .zip holds the program, LICENSE.txt and README.txt (as CMake made it, for its version and processor), in CRLF lines"
-    "reproducible|$trees release reprotest|scripts/reproducible.sh: two builds of HEAD, varied by reprotest, give the same bytes"
+    "reproducible|${release_lists[*]} reprotest|scripts/reproducible.sh: two builds of HEAD, varied by reprotest, give the same bytes"
     "rebuild|$release rebuild|scripts/rebuild.sh rebuilds the release from its record to the same bytes"
 )
 names=()

@@ -237,8 +237,14 @@ tree_state() {
 }
 
 # The release, made by scripts/release.sh: every file that ships, and
-# SHA256SUMS, in build/packages, which holds nothing else.
+# SHA256SUMS, in build/packages, which holds nothing else. It is packed
+# from release_trees, built with the packages of release_lists (lists of
+# scripts/packages), which its record names.
 packages=build/packages
+# shellcheck disable=SC2034 # used by the scripts that source this file
+release_trees=(release-test windows-x64 windows-x86)
+# shellcheck disable=SC2034 # used by the scripts that source this file
+release_lists=(build tests mingw release)
 # sums_text FOLDER: FOLDER/SHA256SUMS's lines, or where it is clearsigned
 # (OpenPGP, as release managers publish it), the lines its signature covers.
 sums_text() {

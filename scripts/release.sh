@@ -22,9 +22,8 @@ cd "$(dirname "$0")/.."
 clean_environment "$@"
 [ "${1:-}" != --in-clean-environment ] || shift
 
-# The packages of these lists, and all they depend on, go into the record.
-lists=(build tests mingw release)
-scripts/deps.sh "${lists[@]}" record
+# The packages of release_lists, and all they depend on, go into the record.
+scripts/deps.sh "${release_lists[@]}" record
 
 # The commit, and whether the work tree holds just its bytes: checked again
 # once all is built, since a change made meanwhile, even one undone since,
@@ -55,13 +54,12 @@ rm -f "$packages"/password-generator[-_]* "$packages/SHA256SUMS"
 # Each program is linked again, against the libraries installed now, which
 # the record names. (Where nothing changed, the program comes out as the
 # same bytes, the one the tests ran.)
-trees=(release-test windows-x64 windows-x86)
-for tree in "${trees[@]}"; do configure "$tree"; done
-relink "${trees[@]}"
+for tree in "${release_trees[@]}"; do configure "$tree"; done
+relink "${release_trees[@]}"
 for workflow in deb win64 win32; do
     cmake --workflow --preset "$workflow" || fail "the $workflow package: a step of its workflow failed (its output is above)"
 done
-for tree in "${trees[@]}"; do configured "$tree"; done
+for tree in "${release_trees[@]}"; do configured "$tree"; done
 # CPack's work folder: build/packages holds only what is published.
 rm -rf "$packages/_CPack_Packages"
 
@@ -69,7 +67,7 @@ rm -rf "$packages/_CPack_Packages"
 # should be what was tested: scripts/test.sh records each of these trees'
 # program once its tests have passed, with the tests that did not run.
 # Packing goes on without a record, but says so, and names what did not run.
-for tree in "${trees[@]}"; do
+for tree in "${release_trees[@]}"; do
     program=$(program "$tree")
     install -m 755 "$program" "$packages/$(cat "build/$tree/release-name")${program##*password-generator}"
     if [ "$(sha256 "$program")" != "$(tested_sum "$tree" || true)" ]; then
@@ -93,7 +91,7 @@ if [ -n "$differences$touched" ]; then
     [ -z "$differences" ] || printf '%s\n' "$differences" | sed 's/^/    /'
     [ -z "$touched" ] || printf '%s\n' "$touched" | sed 's/^/    changed while the release was built: /'
 fi
-scripts/buildinfo.sh "$commit" "${lists[@]}"
+scripts/buildinfo.sh "$commit" "${release_lists[@]}"
 
 (
     cd "$packages"

@@ -28,9 +28,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 
-# The release command's packages too, so that neither build installs
-# anything (the second would do so under a faked clock).
-scripts/deps.sh build tests mingw release reprotest
+# The release command's packages (release_lists) too, so that neither
+# build installs anything (the second would do so under a faked clock).
+scripts/deps.sh "${release_lists[@]}" reprotest
 
 rev=$(git rev-parse HEAD)
 if [ -n "$(git status --porcelain --untracked-files=no)" ]; then

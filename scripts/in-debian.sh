@@ -27,7 +27,7 @@ shift
 [ $# -gt 0 ] || set -- bash -l
 [ "$(id -u)" -eq 0 ] || die "it mounts and chroots, so it runs as root"
 rev=$(git rev-parse --verify -q HEAD) || die "not a git clone with a commit"
-[ -z "$(git status --porcelain --untracked-files=no)" ] ||
+[ -z "$(tree_differences)" ] ||
     echo "note: uncommitted changes are left out; the root gets $rev"
 
 scripts/deps.sh debian-root || die "mmdebstrap could not be installed"

@@ -33,7 +33,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh "${release_lists[@]}" reprotest
 
 rev=$(git rev-parse HEAD)
-if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+if [ -n "$(tree_differences)" ]; then
     echo "note: uncommitted changes are not tested; building $rev"
 fi
 report=$PWD/build/reprotest

@@ -1,6 +1,6 @@
 # Install rules and packages: the Debian package from the release build, a
 # .zip archive from each Windows build. Every time stamp in a package comes
-# from SOURCE_DATE_EPOCH, or else the last commit (CPackProjectConfig.cmake.in),
+# from SOURCE_DATE_EPOCH, or else HEAD's commit (CPackProjectConfig.cmake.in),
 # so two builds of one commit give the same bytes.
 include(GNUInstallDirs)
 
@@ -9,7 +9,6 @@ include(GNUInstallDirs)
 # a package).
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
-find_package(Git QUIET)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "${PWGEN_COPYRIGHT_HOLDER}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/CPackProjectConfig.cmake.in

@@ -12,11 +12,10 @@
 # Before the first gate, it installs the packages of the lists of
 # scripts/packages that the gates it runs need (the table says which), so
 # that no installation comes between the release and its rebuild and changes
-# the record. The gates that read the release in build/packages (sums,
-# tested, deb, zips, rebuild) first make it from the tree as it is now, as
-# the release gate does, unless build/packages was made from this very tree
-# (release_is_current, scripts/lib.sh): none of them checks a release of
-# other sources.
+# the record. A gate that reads the release in build/packages (load_names)
+# first makes it from the tree as it is now, as the release gate does,
+# unless build/packages was made from this very tree (release_is_current,
+# scripts/lib.sh): none of them checks a release of other sources.
 #
 # It runs in a clean environment, and configures the trees it reads from
 # their presets alone, as scripts/test.sh does (clean_environment and

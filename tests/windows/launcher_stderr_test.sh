@@ -14,11 +14,8 @@ make_tmp
 "$wine" "$exe" </dev/null >"$tmp/out" 2>"$tmp/err"
 status=$?
 printf 'a\000b\377\nuse TrueType fonts please install a version of FreeType greater than\nend' >"$tmp/expected"
+show_files='expected err'
 if [ "$status" -ne 0 ] || ! cmp -s "$tmp/expected" "$tmp/err"; then
-    echo "FAIL: expected status 0 and on standard error exactly these bytes:"
-    od -c "$tmp/expected"
-    echo "got status $status and:"
-    od -c "$tmp/err" | head -20
-    exit 1
+    fail "expected status 0 and on standard error exactly the bytes of 'expected'; got status $status and the standard error 'err' (none shown when empty)"
 fi
 echo "ok: standard error passed through byte for byte"

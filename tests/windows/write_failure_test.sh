@@ -18,11 +18,8 @@ eval "\"\$wine\" \"\$exe\" $redirect 2>\"\$tmp/err\" </dev/null"
 status=$?
 
 expected="password-generator: cannot write the password to standard output$(printf '\r')"
+show_files=err
 if [ "$status" -ne 1 ] || [ "$(cat "$tmp/err")" != "$expected" ] || [ "$(wc -l <"$tmp/err")" -ne 1 ]; then
-    echo "FAIL: with standard output $redirect, expected status 1 and on standard error the"
-    echo "one line '${expected%?}' ending in CR LF;"
-    echo "got status $status and on standard error:"
-    od -c "$tmp/err" | head -20
-    exit 1
+    fail "with standard output $redirect, expected status 1 and on standard error the one line '${expected%?}' ending in CR LF; got status $status and the standard error below (none when nothing follows)"
 fi
 echo "ok: with standard output $redirect, status 1 and the message on standard error"

@@ -41,7 +41,8 @@ done
 . "$(dirname "$0")/../lib.sh"
 make_tmp
 # Every Windows process of this run carries this mark in its environment, so
-# that the clean-up finds exactly ours, whatever else runs in the prefix.
+# that the clean-up finds exactly ours, whatever else runs in the prefix
+# (scripts/test.sh's PWGEN_TEST_RUN marks all of its run's tests alike).
 PWGEN_CONSOLE_TEST_RUN=$tmp
 export PWGEN_CONSOLE_TEST_RUN
 xvfb_pid=

@@ -26,7 +26,8 @@ release=$1
 shift
 [ $# -gt 0 ] || set -- bash -l
 [ "$(id -u)" -eq 0 ] || die "it mounts and chroots, so it runs as root"
-rev=$(git rev-parse --verify -q HEAD) || die "not a git clone with a commit"
+own_repository
+rev=$(git rev-parse HEAD)
 [ -z "$(tree_differences)" ] ||
     echo "note: uncommitted changes are left out; the root gets $rev"
 

@@ -167,7 +167,7 @@ fresh_clone() {
 own_repository() {
     local top
     top=$(git rev-parse --show-toplevel 2>/dev/null) ||
-        die "$PWD is not a git clone (git rev-parse found no repository): a release names the commit it is built from; work in a clone of the project"
+        die "$PWD is not a git clone: what this command builds is named by its commit; work in a clone of the project"
     [ "$top" = "$(pwd -P)" ] ||
         die "$PWD is not the top of a git clone of its own but a folder inside the repository at $top, whose commits do not name these sources; work in a clone of the project"
     git rev-parse --verify -q HEAD >/dev/null || die "the clone at $PWD has no commit yet"

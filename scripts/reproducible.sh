@@ -32,6 +32,7 @@ cd "$(dirname "$0")/.."
 # build installs anything (the second would do so under a faked clock).
 scripts/deps.sh "${release_lists[@]}" reprotest
 
+own_repository
 rev=$(git rev-parse HEAD)
 if [ -n "$(tree_differences)" ]; then
     echo "note: uncommitted changes are not tested; building $rev"

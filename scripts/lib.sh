@@ -24,25 +24,19 @@ die() {
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# clean_environment "$@": the first thing a script does after sourcing this
-# file. It runs the script again, with its arguments, in an environment of
-# only what is named here, whatever the caller's holds: the build trees, the
-# tests and the release see none of the caller's compilers, flags, CMake or
-# GoogleTest and CTest variables (GTEST_FILTER would shrink the suite whose
-# record says it passed), and no PATH that finds other programs first. The
-# locale is C.UTF-8, so that a clone's path may hold any letters. HOME and
-# XDG_CONFIG_HOME still lead git to the user's settings (safe.directory, the
-# ignore file), which change no byte built: what the release checks of the
-# work tree, it reads from the files (tree_differences).
-clean_environment() {
-    # mktemp, the build and dpkg-deb write their temporary files there.
-    if [ -n "${TMPDIR:-}" ] && ! { [ -d "$TMPDIR" ] && [ -w "$TMPDIR" ]; }; then
-        die "TMPDIR is $TMPDIR, which is not a folder this user can write to"
-    fi
-    if [ "${1:-}" = --in-clean-environment ]; then
-        return 0
-    fi
-    local clean=(PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C.UTF-8) name
+# clean_env: sets the array clean to the environment the scripts build,
+# test and release in, NAME=VALUE words: only what is named here, whatever
+# the caller's holds. The build trees, the tests and the release see none of
+# the caller's compilers, flags, CMake or GoogleTest and CTest variables
+# (GTEST_FILTER would shrink the suite whose record says it passed), and no
+# PATH that finds other programs first. The locale is C.UTF-8, so that a
+# clone's path may hold any letters. HOME and XDG_CONFIG_HOME still lead git
+# to the user's settings (safe.directory, the ignore file), which change no
+# byte built: what the release checks of the work tree, it reads from the
+# files (tree_differences).
+clean_env() {
+    local name
+    clean=(PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C.UTF-8)
     for name in HOME USER LOGNAME TERM CI TMPDIR XDG_CACHE_HOME XDG_CONFIG_HOME SOURCE_DATE_EPOCH \
         CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL PWGEN_I686_QEMU_FLOOR; do
         [ -z "${!name+set}" ] || clean+=("$name=${!name}")
@@ -56,16 +50,36 @@ clean_environment() {
             [[ $name != FAKETIME* && $name != DONT_FAKE_MONOTONIC ]] || clean+=("$name=${!name}")
         done
     fi
+}
+# in_clean_env COMMAND...: runs COMMAND in that environment.
+in_clean_env() {
+    local clean
+    clean_env
+    env -i "${clean[@]}" "$@"
+}
+# clean_environment "$@": the first thing test.sh, release.sh and check.sh
+# do after sourcing this file: they run again, with their arguments, in that
+# environment, the first argument then --in-clean-environment.
+clean_environment() {
+    # mktemp, the build and dpkg-deb write their temporary files there.
+    if [ -n "${TMPDIR:-}" ] && ! { [ -d "$TMPDIR" ] && [ -w "$TMPDIR" ]; }; then
+        die "TMPDIR is $TMPDIR, which is not a folder this user can write to"
+    fi
+    [ "${1:-}" != --in-clean-environment ] || return 0
+    local clean
+    clean_env
     exec env -i "${clean[@]}" /bin/bash "$PWD/scripts/${0##*/}" --in-clean-environment "$@"
 }
 
-# configure TREE [QUERY...]: configures build/TREE from its preset, its
-# output shown only when it fails, with the queries of CMake's file API
-# named (toolchains-v1, cache-v2) answered in build/TREE/.cmake/api/v1/reply. A tree whose CMake cache these scripts did not leave as
-# it is (configured by hand with CXX or CXXFLAGS set, or with a -D) may hold
-# another compiler, flags or variables than its preset, which would reach
-# what it builds: it is removed and configured afresh. configured TREE
-# records the cache these scripts left (build/TREE/preset-cache.sha256).
+# configure TREE [QUERY...]: configures build/TREE from its preset, in the
+# clean environment, its output shown only when it fails, with the queries
+# of CMake's file API named (toolchains-v1, cache-v2) answered in
+# build/TREE/.cmake/api/v1/reply. A tree whose CMake cache these scripts did
+# not leave as it is (configured by hand with CXX or CXXFLAGS set, or with a
+# -D) may hold another compiler, flags or variables than its preset, which
+# would reach what it builds: it is removed and configured afresh.
+# configured TREE records the cache these scripts left
+# (build/TREE/preset-cache.sha256).
 configure() {
     local tree=$1 log query
     shift
@@ -78,7 +92,7 @@ configure() {
         mkdir -p "build/$tree/.cmake/api/v1/query"
         : >"build/$tree/.cmake/api/v1/query/$query"
     done
-    log=$(cmake --preset "$tree" 2>&1) || {
+    log=$(in_clean_env cmake --preset "$tree" 2>&1) || {
         printf '%s\n' "$log" >&2
         fail "build/$tree: cmake --preset $tree failed (its output is above)"
     }

@@ -233,6 +233,26 @@ tree_differences() {
     git ls-files -z --others --exclude-standard | tr '\0' '\n' | sed 's/$/: not in the commit, and not ignored/'
 }
 
+# unread_inputs TREE...: a line "<path>: read by the compiler, not in the
+# commit" for each file of this clone, outside build/, that the compilers
+# read for the programs of build/TREE/src (their dependency files, *.d) and
+# that HEAD does not hold: an untracked header that git ignores still
+# reaches the program when it shadows another on the include path.
+unread_inputs() {
+    local tree tracked
+    tracked=$(git ls-tree -r --name-only --full-tree HEAD)
+    for tree in "$@"; do
+        find "build/$tree/src" -name '*.d' -exec cat {} + 2>/dev/null
+    done |
+        # A dependency file's escaped blanks, and its line continuations.
+        sed -e 's/\\ /\x01/g' -e 's/\\$//' | tr -s ' \t' '\n' | tr '\001' ' ' |
+        grep -v ':$' | grep -F "$PWD/" | grep -vF "$PWD/build/" | LC_ALL=C sort -u |
+        while IFS= read -r path; do
+            path=$(realpath -m -s --relative-to="$PWD" "$path")
+            grep -qxF -- "$path" <<<"$tracked" || printf '%s: read by the compiler, not in the commit\n' "$path"
+        done || true
+}
+
 # tree_snapshot: HEAD, then a line for every file of the work tree that
 # tree_differences reads: its type, size and status-change time (ctime),
 # which any write to it moves on, even one undone later, and no program can

@@ -82,6 +82,8 @@ done
 # clone can check out, and the notes say why.
 commit=$(head -n 1 "$snapshot")
 differences=$(tree_differences)
+differences+=$'\n'$(unread_inputs "${release_trees[@]}")
+differences=$(sed '/^$/d' <<<"$differences")
 touched=$(tree_snapshot | { diff "$snapshot" - || true; } | sed -n 's/^[<>] [^\t]*\t//p' | LC_ALL=C sort -u)
 [ "$(git rev-parse HEAD)" = "$commit" ] || touched+=$'\n'"HEAD, now $(git rev-parse HEAD)"
 touched=$(sed '/^$/d' <<<"$touched")

@@ -24,7 +24,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 clean_environment "$@"
-[ "${1:-}" != --in-clean-environment ] || shift
 
 # run TOOL [ARGS...]: runs a tool with its output held back; when the tool
 # exits non-zero, shows all of it, then the tool's name and status.

@@ -58,17 +58,19 @@ in_clean_env() {
     env -i "${clean[@]}" "$@"
 }
 # clean_environment "$@": the first thing test.sh, release.sh and check.sh
-# do after sourcing this file: they run again, with their arguments, in that
-# environment, the first argument then --in-clean-environment.
+# do after sourcing this file: each runs again, with its arguments, in that
+# environment. The process keeps its id across exec, and the environment
+# names it (PWGEN_CLEAN_ENVIRONMENT), which tells the second run from the
+# first.
 clean_environment() {
     # mktemp, the build and dpkg-deb write their temporary files there.
     if [ -n "${TMPDIR:-}" ] && ! { [ -d "$TMPDIR" ] && [ -w "$TMPDIR" ]; }; then
         die "TMPDIR is $TMPDIR, which is not a folder this user can write to"
     fi
-    [ "${1:-}" != --in-clean-environment ] || return 0
+    [ "${PWGEN_CLEAN_ENVIRONMENT:-}" != "$$" ] || return 0
     local clean
     clean_env
-    exec env -i "${clean[@]}" /bin/bash "$PWD/scripts/${0##*/}" --in-clean-environment "$@"
+    exec env -i "${clean[@]}" PWGEN_CLEAN_ENVIRONMENT=$$ /bin/bash "$PWD/scripts/${0##*/}" "$@"
 }
 
 # configure TREE [QUERY...]: configures build/TREE from its preset, in the
@@ -233,12 +235,12 @@ tree_differences() {
     git ls-files -z --others --exclude-standard | tr '\0' '\n' | sed 's/$/: not in the commit, and not ignored/'
 }
 
-# unread_inputs TREE...: a line "<path>: read by the compiler, not in the
-# commit" for each file of this clone, outside build/, that the compilers
-# read for the programs of build/TREE/src (their dependency files, *.d) and
-# that HEAD does not hold: an untracked header that git ignores still
-# reaches the program when it shadows another on the include path.
-unread_inputs() {
+# uncommitted_inputs TREE...: a line "<path>: read by the compiler, not in
+# the commit" for each file of this clone, outside build/, that the
+# compilers read for the programs of build/TREE/src (their dependency files,
+# *.d) and that HEAD does not hold: an untracked header that git ignores
+# still reaches the program when it shadows another on the include path.
+uncommitted_inputs() {
     local tree tracked
     tracked=$(git ls-tree -r --name-only --full-tree HEAD)
     for tree in "$@"; do
@@ -256,8 +258,8 @@ unread_inputs() {
 # tree_snapshot: HEAD, then a line for every file of the work tree that
 # tree_differences reads: its type, size and status-change time (ctime),
 # which any write to it moves on, even one undone later, and no program can
-# set back, then a tab and its name. Two calls give the same lines while nothing has
-# touched the tree.
+# set back, then a tab and its name. Two calls give the same lines while
+# nothing has touched the tree.
 tree_snapshot() {
     git rev-parse HEAD
     {

@@ -20,7 +20,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 clean_environment "$@"
-[ "${1:-}" != --in-clean-environment ] || shift
 
 # The packages of release_lists, and all they depend on, go into the record.
 scripts/deps.sh "${release_lists[@]}" record
@@ -82,7 +81,7 @@ done
 # clone can check out, and the notes say why.
 commit=$(head -n 1 "$snapshot")
 differences=$(tree_differences)
-differences+=$'\n'$(unread_inputs "${release_trees[@]}")
+differences+=$'\n'$(uncommitted_inputs "${release_trees[@]}")
 differences=$(sed '/^$/d' <<<"$differences")
 touched=$(tree_snapshot | { diff "$snapshot" - || true; } | sed -n 's/^[<>] [^\t]*\t//p' | LC_ALL=C sort -u)
 [ "$(git rev-parse HEAD)" = "$commit" ] || touched+=$'\n'"HEAD, now $(git rev-parse HEAD)"

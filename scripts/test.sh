@@ -22,7 +22,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 clean_environment "$@"
-[ "${1:-}" != --in-clean-environment ] || shift
 
 all=(dev asan clang release-test windows-x64 windows-x86)
 trees=("$@")

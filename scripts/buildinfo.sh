@@ -24,7 +24,7 @@ commit=$1
 shift
 [[ ${SOURCE_DATE_EPOCH:-} =~ ^[0-9]+$ ]] || die "SOURCE_DATE_EPOCH is '${SOURCE_DATE_EPOCH:-}', not a number of seconds"
 
-deb=$(the_deb)
+deb=$(the_one .deb)
 package=$(dpkg-deb -f "$deb" Package)
 version=$(dpkg-deb -f "$deb" Version)
 maintainer=$(dpkg-deb -f "$deb" Maintainer)
@@ -65,5 +65,4 @@ find "$packages" -maxdepth 1 -type f -name 'password-generator[-_]*' ! -name '*.
 out=$PWD/$packages
 (cd "$info" && env -i PATH="$PATH" SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" \
     dpkg-genbuildinfo --build=any -u"$out" -O) |
-    sed -e '/^Build-Date:/d' -e '/^Build-Path:/d' -e "/^Version:/a Git-Commit: $commit" >"$out/$record.new"
-mv "$out/$record.new" "$out/$record"
+    sed -e '/^Build-Date:/d' -e '/^Build-Path:/d' -e "/^Version:/a Git-Commit: $commit" >"$out/$record"

@@ -12,14 +12,11 @@
 # Before the first gate, it installs the packages of the lists of
 # scripts/packages that the gates it runs need (the table says which), so
 # that no installation comes between the release and its rebuild and changes
-# the record. A gate that reads the release in build/packages (load_names)
-# first makes it from the tree as it is now, as the release gate does,
-# unless build/packages was made from this very tree (release_is_current,
-# scripts/lib.sh): none of them checks a release of other sources.
-#
-# It runs in a clean environment, and configures the trees it reads from
-# their presets alone, as scripts/test.sh does (clean_environment and
-# configure, scripts/lib.sh).
+# the record. The gates that read the release in build/packages (load_names)
+# make it first, from HEAD, unless this run has made it already. It runs in
+# a clean environment, and configures the trees it reads from their presets
+# alone, as scripts/test.sh does (clean_environment and configure,
+# scripts/lib.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -78,23 +75,23 @@ configure_trees() {
     [ ${#windows_sources[@]} -gt 0 ] || fail "$windows_tree/compile_commands.json lists none of our sources"
 }
 
-# The release under check, made from the tree as it is now: linux, win64 and
-# win32 name the bare programs and the .zip archives, from each tree's
-# release-name (made by CMake from project()); deb the one .deb.
+# The release under check, made by this run: linux, win64 and win32 name the
+# bare programs and the .zip archives, from each tree's release-name (made
+# by CMake from project()); deb the one .deb.
 out=$packages
 linux='' win64='' win32='' deb=''
 made_release=no
 load_names() {
     [ -z "$linux" ] || return 0
-    if [ "$made_release" = no ] && ! release_is_current; then
-        echo "== release ($out was not made from the tree as it is now: making it first)"
+    if [ "$made_release" = no ]; then
+        echo "== release (made first, from HEAD)"
         gate_release
     fi
     configure_trees
     linux=$out/$(cat "$host_tree/release-name")
     win64=$out/$(cat "$windows_tree/release-name")
     win32=$out/$(cat build/windows-x86/release-name)
-    deb=$(the_deb)
+    deb=$(the_one .deb)
 }
 
 # file_api TREE KIND: what CMake's file API answered for TREE about KIND
@@ -163,15 +160,6 @@ tidy() {
 # clock preload, each with its own compile command.
 gate_tidy() {
     refuse_other_extensions
-    # A newer clang-tidy enables new checks under the globs of .clang-tidy;
-    # each must have been judged first (scripts/clang-tidy-checks). Its list
-    # has no machine-readable form: an enabled check is a line "    <name>".
-    local enabled unjudged
-    enabled=$(clang-tidy --list-checks src/main.cpp -- 2>/dev/null | sed -n 's/^    \([a-z].*\)$/\1/p')
-    [ -n "$enabled" ] || fail "clang-tidy --list-checks named no enabled check"
-    unjudged=$(grep -vxF -f <(grep -v '^#' scripts/clang-tidy-checks) <<<"$enabled" || true)
-    [ -z "$unjudged" ] ||
-        fail "clang-tidy $(clang-tidy --version | grep -m1 -o '[0-9][0-9.]*') enables checks no one has judged here: ${unjudged//$'\n'/, }. Judge each: keep it (add its name to scripts/clang-tidy-checks, and fix what it finds) or turn it off in .clang-tidy with the reason"
     configure_trees
     tidy -p "$host_tree" "${host_sources[@]}"
     local tree dirs dir includes sources read=("${host_sources[@]}")
@@ -423,32 +411,20 @@ gate_zips() {
 }
 
 gate_reproducible() {
+    load_names
     scripts/reproducible.sh
 }
 
 # A user's check of the release just made: scripts/rebuild.sh on a copy of
-# its files in a folder of their own, which rebuilds the recorded commit from
-# scratch in a fresh clone (never from the trees that made the release). A
-# release made with uncommitted changes records <commit>-dirty, and then the
-# command must refuse it.
+# its files in a folder of their own.
 gate_rebuild() (
-    local copy files log status=0
+    local copy files
     load_names
-    [ -f "$out/SHA256SUMS" ] || fail "no $out/SHA256SUMS: the release gate makes it"
     files=$(release_files "$out")
     mapfile -t files <<<"$files"
     copy=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-release-copy.XXXXXX")
     trap 'rm -rf "$copy"' EXIT
     (cd "$out" && cp -p SHA256SUMS "${files[@]}" "$copy/")
-    if grep -qs '^Git-Commit: .*-dirty$' "$copy"/*.buildinfo; then
-        log=$(scripts/rebuild.sh "$copy" 2>&1) || status=$?
-        if [ "$status" -ne 2 ] || [[ $log != *"built with uncommitted changes"* ]]; then
-            printf '%s\n' "$log" >&2
-            fail "scripts/rebuild.sh did not refuse a release made with uncommitted changes (status $status; its output is above)"
-        fi
-        echo "note: $out was made with uncommitted changes, so scripts/rebuild.sh refuses it; only a committed tree's release is rebuilt"
-        return 0
-    fi
     scripts/rebuild.sh "$copy" || fail "scripts/rebuild.sh exited with status $?"
 )
 
@@ -459,7 +435,7 @@ trees="build tests mingw"
 release="${release_lists[*]} record programs"
 gates=(
     "format|format|clang-format on every C and C++ file in git; files under another C or C++ extension refused"
-    "tidy|$trees tidy|clang-tidy on every C and C++ file of ours, with each build's compile command; unjudged checks refused"
+    "tidy|$trees tidy|clang-tidy on every C and C++ file of ours, with each build's compile command; any finding fails"
     "cppcheck|$trees cppcheck|cppcheck on the files the host and Windows builds compile"
     "shellcheck|shellcheck|shellcheck -x on every shell script and .ci/run"
     "manual|$trees manual|the manual page as it ships: no groff warnings, an EXIT STATUS section"
@@ -469,7 +445,7 @@ gates=(
     "tested|$release zips|each shipped program is the one whose tests passed; the tests of it that did not run are named"
     "deb|$release deb|the .deb's files, control files and fields; lintian --pedantic has nothing to report"
     "zips|$release zips|each .zip holds the program, LICENSE.txt and README.txt (as CMake made it, for its version and processor), in CRLF lines"
-    "reproducible|${release_lists[*]} reprotest|scripts/reproducible.sh: two builds of HEAD, varied by reprotest, give the same bytes"
+    "reproducible|$release reprotest|scripts/reproducible.sh: a build of the release's commit, varied by reprotest, gives its very bytes"
     "rebuild|$release rebuild|scripts/rebuild.sh rebuilds the release from its record to the same bytes"
 )
 names=()

@@ -28,8 +28,7 @@ shift
 [ "$(id -u)" -eq 0 ] || die "it mounts and chroots, so it runs as root"
 own_repository
 rev=$(git rev-parse HEAD)
-[ -z "$(tree_differences)" ] ||
-    echo "note: uncommitted changes are left out; the root gets $rev"
+[ -z "$(git status --porcelain)" ] || echo "note: uncommitted changes are left out; the root gets $rev"
 
 scripts/deps.sh debian-root || die "mmdebstrap could not be installed"
 

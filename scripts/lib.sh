@@ -18,10 +18,11 @@ die() {
     exit 2
 }
 
-# Ctrl-C (SIGINT) or a TERM ends the script once the command in hand has
-# returned, with status 130 or 143 and through its EXIT trap: nothing after
-# it runs, so no record, stamp or SHA256SUMS is written for unfinished work.
+# Ctrl-C (SIGINT), a closed terminal (HUP) or a TERM ends the script once
+# the command in hand has returned, with status 130, 129 or 143 and through
+# its EXIT trap: nothing after it runs.
 trap 'exit 130' INT
+trap 'exit 129' HUP
 trap 'exit 143' TERM
 
 # clean_env: sets the array clean to the environment the scripts build,
@@ -30,14 +31,13 @@ trap 'exit 143' TERM
 # the caller's compilers, flags, CMake or GoogleTest and CTest variables
 # (GTEST_FILTER would shrink the suite whose record says it passed), and no
 # PATH that finds other programs first. The locale is C.UTF-8, so that a
-# clone's path may hold any letters. HOME and XDG_CONFIG_HOME still lead git
-# to the user's settings (safe.directory, the ignore file), which change no
-# byte built: what the release checks of the work tree, it reads from the
-# files (tree_differences).
+# clone's path may hold any letters. HOME, XDG_CONFIG_HOME and SUDO_UID
+# still lead git to the user's settings and ownership allowances, which
+# change no byte built.
 clean_env() {
     local name
     clean=(PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C.UTF-8)
-    for name in HOME USER LOGNAME TERM CI TMPDIR XDG_CACHE_HOME XDG_CONFIG_HOME SOURCE_DATE_EPOCH \
+    for name in HOME USER LOGNAME SUDO_UID TERM CI TMPDIR XDG_CACHE_HOME XDG_CONFIG_HOME SOURCE_DATE_EPOCH \
         CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL PWGEN_I686_QEMU_FLOOR; do
         [ -z "${!name+set}" ] || clean+=("$name=${!name}")
     done
@@ -196,82 +196,6 @@ commit_epoch() {
     git cat-file commit HEAD | sed -n '/^$/q; s/^committer .* \([0-9][0-9]*\) [-+][0-9]\{4\}$/\1/p'
 }
 
-# tree_differences: a line "<path>: <how>" for each way the work tree is not
-# HEAD's commit byte for byte, nothing when it is. It reads the files
-# themselves, not git's index, so that git's assume-unchanged and
-# skip-worktree flags hide nothing, and checks no conversion: a file must
-# hold the very bytes of its blob. Untracked files count too, unless git
-# ignores them (.gitignore, .git/info/exclude and the user's own ignore file,
-# core.excludesFile: an editor's swap file or lock link, say).
-tree_differences() {
-    local meta path mode blob paths=() blobs=() i hashes
-    while IFS=$'\t' read -r -d '' meta path; do
-        read -r mode _ blob <<<"$meta"
-        if [[ $path == *$'\n'* ]]; then
-            printf '%q: a file name with a line break, which cannot be checked\n' "$path"
-        elif [ "$mode" = 120000 ]; then
-            if [ ! -L "$path" ]; then
-                printf '%s: not the symbolic link the commit holds\n' "$path"
-            elif [ "$(printf %s "$(readlink -- "$path")" | git hash-object --stdin)" != "$blob" ]; then
-                printf '%s: a link to another place than in the commit\n' "$path"
-            fi
-        elif [ -L "$path" ] || [ ! -f "$path" ]; then
-            printf '%s: missing, or not a regular file\n' "$path"
-        elif [ "$mode" = 100755 ] && [ ! -x "$path" ]; then
-            printf '%s: not executable, as it is in the commit\n' "$path"
-        elif [ "$mode" = 100644 ] && [ -x "$path" ]; then
-            printf '%s: executable, which it is not in the commit\n' "$path"
-        else
-            paths+=("$path")
-            blobs+=("$blob")
-        fi
-    done < <(git ls-tree -r -z --full-tree HEAD)
-    if [ ${#paths[@]} -gt 0 ]; then
-        mapfile -t hashes < <(printf '%s\n' "${paths[@]}" | git hash-object --no-filters --stdin-paths)
-        for i in "${!paths[@]}"; do
-            [ "${hashes[i]:-}" = "${blobs[i]}" ] || printf '%s: differs from the commit\n' "${paths[i]}"
-        done
-    fi
-    git ls-files -z --others --exclude-standard | tr '\0' '\n' | sed 's/$/: not in the commit, and not ignored/'
-}
-
-# uncommitted_inputs TREE...: a line "<path>: read by the compiler, not in
-# the commit" for each file of this clone, outside build/, that the
-# compilers read for the programs of build/TREE/src (their dependency files,
-# *.d) and that HEAD does not hold: an untracked header that git ignores
-# still reaches the program when it shadows another on the include path.
-uncommitted_inputs() {
-    local tree tracked
-    tracked=$(git ls-tree -r --name-only --full-tree HEAD)
-    for tree in "$@"; do
-        find "build/$tree/src" -name '*.d' -exec cat {} + 2>/dev/null
-    done |
-        # A dependency file's escaped blanks, and its line continuations.
-        sed -e 's/\\ /\x01/g' -e 's/\\$//' | tr -s ' \t' '\n' | tr '\001' ' ' |
-        grep -v ':$' | grep -F "$PWD/" | grep -vF "$PWD/build/" | LC_ALL=C sort -u |
-        while IFS= read -r path; do
-            path=$(realpath -m -s --relative-to="$PWD" "$path")
-            grep -qxF -- "$path" <<<"$tracked" || printf '%s: read by the compiler, not in the commit\n' "$path"
-        done || true
-}
-
-# tree_snapshot: HEAD, then a line for every file of the work tree that
-# tree_differences reads: its type, size and status-change time (ctime),
-# which any write to it moves on, even one undone later, and no program can
-# set back, then a tab and its name. Two calls give the same lines while
-# nothing has touched the tree.
-tree_snapshot() {
-    git rev-parse HEAD
-    {
-        git ls-tree -r -z --name-only --full-tree HEAD
-        git ls-files -z --others --exclude-standard
-    } | LC_ALL=C sort -zu | xargs -0 -r stat --printf '%F, %s bytes, changed %z\t%n\n' -- 2>&1 || true
-}
-# tree_state: tree_snapshot's sum, a line.
-tree_state() {
-    tree_snapshot | sha256sum
-}
-
 # The release, made by scripts/release.sh: every file that ships, and
 # SHA256SUMS, in build/packages, which holds nothing else. It is packed
 # from release_trees, built with the packages of release_lists (lists of
@@ -308,20 +232,37 @@ release_files() {
     done < <(sums_text "$1")
     [ "$n" -gt 0 ] || die "$1/SHA256SUMS lists no file"
 }
-# the_deb: the one .deb in build/packages.
-the_deb() {
-    local debs=("$packages"/*.deb)
-    if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-        fail "not one .deb in $packages: ${debs[*]}"
+# the_one SUFFIX: the one file of build/packages whose name ends in SUFFIX.
+the_one() {
+    local found=("$packages"/*"$1")
+    if [ ${#found[@]} -ne 1 ] || [ ! -f "${found[0]}" ]; then
+        fail "not one *$1 in $packages: ${found[*]}"
     fi
-    printf '%s\n' "${debs[0]}"
+    printf '%s\n' "${found[0]}"
 }
-# build/release-tree holds tree_state as it was while release.sh made the
-# release in build/packages, and only when the tree did not change meanwhile:
-# a release is current when it matches the tree's state now.
-release_stamp=build/release-tree
-release_is_current() {
-    [ -f "$release_stamp" ] && [ "$(cat "$release_stamp")" = "$(tree_state)" ]
+# read_record FILE WHAT: what a release's record holds, read with Debian's
+# own parser of .buildinfo files (python3-debian): its commit, epoch
+# (SOURCE_DATE_EPOCH), arch, tainted (Build-Tainted-By, a word a line) or
+# packages (Installed-Build-Depends, "name version" a line).
+read_record() {
+    /usr/bin/python3 - "$@" <<'PY'
+import sys
+from debian.deb822 import BuildInfo
+path, what = sys.argv[1:]
+with open(path, encoding="utf-8") as f:
+    info = BuildInfo(f)
+if what == "packages":
+    for relation in info.relations["installed-build-depends"]:
+        for alt in relation:
+            name = alt["name"] + (":" + alt["archqual"] if alt.get("archqual") else "")
+            print(name, alt["version"][1] if alt.get("version") else "")
+elif what == "epoch":
+    print(info.get_environment().get("SOURCE_DATE_EPOCH", ""))
+elif what == "tainted":
+    print("\n".join(info.get("Build-Tainted-By", "").split()))
+else:
+    print(info.get({"commit": "Git-Commit", "arch": "Build-Architecture"}[what], ""))
+PY
 }
 
 # The record of a tree's tested program, build/TREE/tested-program.sha256,

@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# Checks that every shipped file is the same bytes however it is built, with
-# the Reproducible Builds project's own tools: reprotest runs the release
-# command (scripts/release.sh) twice on a fresh clone of the commit at HEAD,
-# once as a control and once with everything it can vary here changed, and
-# diffoscope compares the Linux program, the .deb, both .exe, both .zip, the
-# release's record (.buildinfo) and SHA256SUMS. reprotest's output is kept
-# in build/reprotest.log and, on a difference, diffoscope's report in
-# build/reprotest.
+# Checks that the release in build/packages (scripts/release.sh) is the same
+# bytes however it is built, with the Reproducible Builds project's own
+# tools: reprotest makes it again from the commit and SOURCE_DATE_EPOCH its
+# record names, by scripts/release.sh in a fresh clone, with everything it
+# can vary here changed, and diffoscope compares every file with the
+# release's. reprotest's output is kept in build/reprotest.log and, on a
+# difference, diffoscope's report in build/reprotest.
 #
 # Varied: environment (compiler and linker flags among it), build path,
 # kernel name, ASLR, number of CPUs, time (faketime), file order
@@ -15,38 +14,38 @@
 # with `sudo -h localhost`, which Debian 12's sudo refuses; the file order
 # where the machine has no FUSE; the host and domain name where no user
 # namespace can be made (inside a chroot, as in scripts/in-debian.sh).
-#
-# Six of the variations reach the release command through its environment:
-# environment, PATH, locale, time zone, HOME, and time, whose faketime works
-# through LD_PRELOAD. release.sh's clean environment passes on HOME and a
-# clock faked by libfaketime, so those two reach the build; the other four
-# stop at its first step, and what the check shows of them is that they do
-# not get through to the files. Where the machine has one CPU, both builds
-# use it (reprotest warns in its output). Each build makes the packages
-# alone, none of the tests. Uncommitted changes are not tested.
+# release.sh's clean environment passes on HOME and a clock faked by
+# libfaketime; the other variations of the environment stop at its first
+# step, and what the check shows of them is that they do not get through.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
+[ $# -eq 0 ] || die "usage: scripts/reproducible.sh (no arguments: it checks the release in build/packages)"
 
-# The release command's packages (release_lists) too, so that neither
-# build installs anything (the second would do so under a faked clock).
+# The release command's packages (release_lists) too, so that the build
+# installs nothing under a faked clock.
 scripts/deps.sh "${release_lists[@]}" reprotest
-
 own_repository
-rev=$(git rev-parse HEAD)
-if [ -n "$(tree_differences)" ]; then
-    echo "note: uncommitted changes are not tested; building $rev"
-fi
+release_files "$packages" >/dev/null
+record=$(the_one .buildinfo)
+commit=$(read_record "$record" commit)
+epoch=$(read_record "$record" epoch)
+git cat-file -e "$commit^{commit}" 2>/dev/null || die "commit $commit, which ${record##*/} names, is not in this clone"
+
 report=$PWD/build/reprotest
-rm -rf "$report" "$report.log"
-mkdir -p build
+log=$report.log
+rm -rf "$report" "$log"
 work=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-reprotest.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-fresh_clone "$work/source" "$rev"
+fresh_clone "$work/source" "$commit"
+# reprotest reads its control build as it keeps its own: the artifacts
+# under source-root/, at their paths in the source.
+mkdir -p "$work/control/source-root/build"
+cp -a "$packages" "$work/control/source-root/$packages"
 
-# Beside reprotest's own variable, the experiment build gets what a
-# builder's shell may export: compiler and linker flags and CMake's build
-# type, none of which may reach the release.
+# Beside reprotest's own variable, the build gets what a builder's shell may
+# export: compiler and linker flags and CMake's build type, none of which
+# may reach the release.
 vary=(--vary=-user_group
     '--vary=environment.variables+=CFLAGS=-fno-omit-frame-pointer;CXXFLAGS=-fno-omit-frame-pointer;CPPFLAGS=-DPWGEN_FROM_THE_ENVIRONMENT;LDFLAGS=-Wl\x2c-O1;CMAKE_BUILD_TYPE=Debug')
 if ! [ -c /dev/fuse ] || ! command -v fusermount >/dev/null; then
@@ -59,16 +58,15 @@ if ! unshare -r --uts true 2>/dev/null; then
     echo "note: no user namespace can be made here (in a chroot, say), so the host and domain name are not varied"
     vary+=(--vary=-domain_host)
 fi
-# Times come from the commit (SOURCE_DATE_EPOCH is unset for the test).
-log=$report.log
-if ! (cd "$work/source" && env -u SOURCE_DATE_EPOCH reprotest --store-dir "$report" "${vary[@]}" \
-    -c scripts/release.sh . \
-    'build/packages/SHA256SUMS build/packages/password-generator*') >"$log" 2>&1; then
+echo "Building $commit again under reprotest's variations (its output goes to $log)"
+if ! (cd "$work/source" && SOURCE_DATE_EPOCH=$epoch reprotest --store-dir "$report" "${vary[@]}" \
+    --control-build "$work/control" -c scripts/release.sh . \
+    "$packages/SHA256SUMS $packages/password-generator*") >"$log" 2>&1; then
     tail -n 40 "$log" >&2
     if ls "$report"/*.diffoscope.out >/dev/null 2>&1; then
         echo "diffoscope's report: $(ls "$report"/*.diffoscope.out)" >&2
     fi
-    fail "two builds of $rev differ, or a build failed; reprotest's output is in $log"
+    fail "the release in $packages and a build of $commit differ, or the build failed; reprotest's output is in $log"
 fi
 # reprotest's verdict and the sums, without its hint to vary what cannot be.
 sed -n '/^No differences in/,$p' "$log" | grep -v '^However, other factors'

@@ -79,7 +79,11 @@ stop_leftovers() {
     # shellcheck disable=SC2086 # one process id a word
     [ -z "$pids" ] || kill -KILL $pids 2>/dev/null || true
 }
-trap stop_leftovers EXIT
+# The tests' temporary files go to a folder of this run's, removed with it
+# even where a test was stopped before it could clean up.
+TMPDIR=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-test.XXXXXX")
+export TMPDIR
+trap 'stop_leftovers; rm -rf "$TMPDIR"' EXIT
 if sh tests/wine/i386-probe.sh; then
     native=yes
     dpkg --print-foreign-architectures | grep -qx i386 || as_root dpkg --add-architecture i386
@@ -120,7 +124,10 @@ PY
 }
 for tree in "${trees[@]}"; do
     echo "== $tree"
-    rm -f "$(tested_record "$tree")" "build/$tree"/ctest-results*.xml
+    # A CTestCustom file in the tree could leave tests out of the run
+    # (CTEST_CUSTOM_TESTS_IGNORE) whose record says the suite passed; the
+    # project writes none.
+    rm -f "$(tested_record "$tree")" "build/$tree"/ctest-results*.xml "build/$tree"/CTestCustom.{cmake,ctest}
     configure "$tree"
     # Linked again, as release.sh links it; the tests listed again.
     relink "$tree"

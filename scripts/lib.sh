@@ -182,8 +182,8 @@ fresh_clone() {
 # copy) are not what that repository's commit names as this project.
 own_repository() {
     local top
-    top=$(git rev-parse --show-toplevel 2>/dev/null) ||
-        die "$PWD is not a git clone: what this command builds is named by its commit; work in a clone of the project"
+    top=$(git rev-parse --show-toplevel 2>&1) ||
+        die "git cannot read $PWD as a clone (${top//$'\n'/ }); what this command builds is named by its commit: work in a clone of the project"
     [ "$top" = "$(pwd -P)" ] ||
         die "$PWD is not the top of a git clone of its own but a folder inside the repository at $top, whose commits do not name these sources; work in a clone of the project"
     git rev-parse --verify -q HEAD >/dev/null || die "the clone at $PWD has no commit yet"
@@ -271,14 +271,16 @@ PY
 # each test ctest did not run.
 tested_record() { printf 'build/%s/tested-program.sha256\n' "$1"; }
 # record_tested TREE: writes TREE's record, "<test> (<why>)" lines from
-# standard input.
+# standard input; whole or not at all.
 record_tested() {
-    local tree=$1 sum
+    local tree=$1 sum record
     sum=$(sha256 "$(program "$tree")")
+    record=$(tested_record "$tree")
     {
         printf '%s  %s\n' "$sum" "$(program "$tree")"
         sed '/^$/d; s/^/not run: /'
-    } >"$(tested_record "$tree")"
+    } >"$record.new"
+    mv "$record.new" "$record"
 }
 # tested_sum TREE: the sum the record names; status 1 when there is none.
 tested_sum() {

@@ -102,8 +102,9 @@ fi
 junit_not_run() {
     [ -f "$1" ] || fail "ctest wrote no $1: the tests did not all run"
     python3 - "$1" "$2" <<'PY'
-import sys
+import signal, sys
 import xml.etree.ElementTree as ET
+signal.signal(signal.SIGINT, signal.SIG_DFL)  # Ctrl-C ends it without a traceback
 results, route = sys.argv[1:]
 for case in ET.parse(results).getroot().iter("testcase"):
     status = case.get("status")

@@ -60,9 +60,9 @@ printf 'Source: %s\nBuild-Depends: %s\n\nPackage: %s\nArchitecture: %s\n' \
     "$package" "${depends%, }" "$package" "$build_arch" >"$info/debian/control"
 printf '%s (%s) unstable; urgency=medium\n\n  * Release.\n\n -- %s  %s\n' "$package" "$version" \
     "$maintainer" "$(LC_ALL=C date -u -R -d "@$SOURCE_DATE_EPOCH")" >"$info/debian/changelog"
-find "$packages" -maxdepth 1 -type f -name 'password-generator[-_]*' ! -name '*.buildinfo' \
+find "$release_dir" -maxdepth 1 -type f -name 'password-generator[-_]*' ! -name '*.buildinfo' \
     -printf '%f utils optional\n' | LC_ALL=C sort >"$info/debian/files"
-out=$PWD/$packages
+out=$PWD/$release_dir
 (cd "$info" && env -i PATH="$PATH" SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" \
     dpkg-genbuildinfo --build=any -u"$out" -O) |
     sed -e '/^Build-Date:/d' -e '/^Build-Path:/d' -e "/^Version:/a Git-Commit: $commit" >"$out/$record"

@@ -15,12 +15,12 @@
 # the record. The gates that read the release in build/packages (load_names)
 # make it first, from HEAD, unless this run has made it already. It runs in
 # a clean environment, and configures the trees it reads from their presets
-# alone, as scripts/test.sh does (clean_environment and configure,
+# alone, as scripts/test.sh does (rerun_in_clean_env and configure,
 # scripts/lib.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
-clean_environment "$@"
+rerun_in_clean_env "$@"
 
 # run TOOL [ARGS...]: runs a tool with its output held back; when the tool
 # exits non-zero, shows all of it, then the tool's name and status.
@@ -78,7 +78,7 @@ configure_trees() {
 # The release under check, made by this run: linux, win64 and win32 name the
 # bare programs and the .zip archives, from each tree's release-name (made
 # by CMake from project()); deb the one .deb.
-out=$packages
+out=$release_dir
 linux='' win64='' win32='' deb=''
 made_release=no
 load_names() {
@@ -298,7 +298,7 @@ gate_sums() {
 shipped() {
     local tested
     tested=$(tested_sum "$2") ||
-        fail "$1: no passing test run of build/$2 is recorded ($(tested_record "$2")); scripts/test.sh $2 records one"
+        fail "$1: no passing test run of build/$2 is recorded ($(tested_record_path "$2")); scripts/test.sh $2 records one"
     [ "$3" = "$tested" ] ||
         fail "$1 holds a program (sha256 $3) that is not the one whose tests passed in build/$2 (sha256 $tested): its sources, flags or libraries changed since; scripts/test.sh $2 tests it again"
     echo "ok: $1 holds the program whose tests passed in build/$2"

@@ -25,7 +25,7 @@ trap 'exit 130' INT
 trap 'exit 129' HUP
 trap 'exit 143' TERM
 
-# clean_env: sets the array clean to the environment the scripts build,
+# clean_env_words: sets the array clean to the environment the scripts build,
 # test and release in, NAME=VALUE words: only what is named here, whatever
 # the caller's holds. The build trees, the tests and the release see none of
 # the caller's compilers, flags, CMake or GoogleTest and CTest variables
@@ -34,7 +34,7 @@ trap 'exit 143' TERM
 # clone's path may hold any letters. HOME, XDG_CONFIG_HOME and SUDO_UID
 # still lead git to the user's settings and ownership allowances, which
 # change no byte built.
-clean_env() {
+clean_env_words() {
     local name
     clean=(PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C.UTF-8)
     for name in HOME USER LOGNAME SUDO_UID TERM CI TMPDIR XDG_CACHE_HOME XDG_CONFIG_HOME SOURCE_DATE_EPOCH \
@@ -54,54 +54,41 @@ clean_env() {
 # in_clean_env COMMAND...: runs COMMAND in that environment.
 in_clean_env() {
     local clean
-    clean_env
+    clean_env_words
     env -i "${clean[@]}" "$@"
 }
-# clean_environment "$@": the first thing test.sh, release.sh and check.sh
+# rerun_in_clean_env "$@": the first thing test.sh, release.sh and check.sh
 # do after sourcing this file: each runs again, with its arguments, in that
 # environment. The process keeps its id across exec, and the environment
 # names it (PWGEN_CLEAN_ENVIRONMENT), which tells the second run from the
 # first.
-clean_environment() {
+rerun_in_clean_env() {
     # mktemp, the build and dpkg-deb write their temporary files there.
     if [ -n "${TMPDIR:-}" ] && ! { [ -d "$TMPDIR" ] && [ -w "$TMPDIR" ]; }; then
         die "TMPDIR is $TMPDIR, which is not a folder this user can write to"
     fi
     [ "${PWGEN_CLEAN_ENVIRONMENT:-}" != "$$" ] || return 0
     local clean
-    clean_env
+    clean_env_words
     exec env -i "${clean[@]}" PWGEN_CLEAN_ENVIRONMENT=$$ /bin/bash "$PWD/scripts/${0##*/}" "$@"
 }
 
-# configure TREE [QUERY...]: configures build/TREE from its preset, in the
-# clean environment, its output shown only when it fails, with the queries
-# of CMake's file API named (toolchains-v1, cache-v2) answered in
-# build/TREE/.cmake/api/v1/reply. A tree whose CMake cache these scripts did
-# not leave as it is (configured by hand with CXX or CXXFLAGS set, or with a
-# -D) may hold another compiler, flags or variables than its preset, which
-# would reach what it builds: it is removed and configured afresh.
-# configured TREE records the cache these scripts left
-# (build/TREE/preset-cache.sha256).
+# configure TREE [QUERY...]: configures build/TREE afresh from its preset
+# alone (--fresh: no setting of an earlier configure, by hand or otherwise,
+# outlives it), in the clean environment, its output shown only when it
+# fails; the queries of CMake's file API named (toolchains-v1, cache-v2) are
+# answered in build/TREE/.cmake/api/v1/reply.
 configure() {
     local tree=$1 log query
     shift
-    if [ -f "build/$tree/CMakeCache.txt" ] &&
-        [ "$(cat "build/$tree/preset-cache.sha256" 2>/dev/null)" != "$(sha256 "build/$tree/CMakeCache.txt")" ]; then
-        echo "note: build/$tree was configured otherwise than by these scripts, and its CMake cache may hold other settings than its preset: it is made afresh"
-        rm -rf "build/$tree"
-    fi
     for query in "$@"; do
         mkdir -p "build/$tree/.cmake/api/v1/query"
         : >"build/$tree/.cmake/api/v1/query/$query"
     done
-    log=$(in_clean_env cmake --preset "$tree" 2>&1) || {
+    log=$(in_clean_env cmake --preset "$tree" --fresh 2>&1) || {
         printf '%s\n' "$log" >&2
         fail "build/$tree: cmake --preset $tree failed (its output is above)"
     }
-    configured "$tree"
-}
-configured() {
-    sha256 "build/$1/CMakeCache.txt" >"build/$1/preset-cache.sha256"
 }
 
 # As many build and test jobs as processors, unless the caller says otherwise.
@@ -200,7 +187,7 @@ commit_epoch() {
 # SHA256SUMS, in build/packages, which holds nothing else. It is packed
 # from release_trees, built with the packages of release_lists (lists of
 # scripts/packages), which its record names.
-packages=build/packages
+release_dir=build/packages
 # shellcheck disable=SC2034 # used by the scripts that source this file
 release_trees=(release-test windows-x64 windows-x86)
 # shellcheck disable=SC2034 # used by the scripts that source this file
@@ -234,9 +221,9 @@ release_files() {
 }
 # the_one SUFFIX: the one file of build/packages whose name ends in SUFFIX.
 the_one() {
-    local found=("$packages"/*"$1")
+    local found=("$release_dir"/*"$1")
     if [ ${#found[@]} -ne 1 ] || [ ! -f "${found[0]}" ]; then
-        fail "not one *$1 in $packages: ${found[*]}"
+        fail "not one *$1 in $release_dir: ${found[*]}"
     fi
     printf '%s\n' "${found[0]}"
 }
@@ -269,13 +256,13 @@ PY
 # which scripts/test.sh writes once every test of the tree has passed: the
 # program's sum on the first line, then a line "not run: <test> (<why>)" for
 # each test ctest did not run.
-tested_record() { printf 'build/%s/tested-program.sha256\n' "$1"; }
-# record_tested TREE: writes TREE's record, "<test> (<why>)" lines from
+tested_record_path() { printf 'build/%s/tested-program.sha256\n' "$1"; }
+# write_tested_record TREE: writes TREE's record, "<test> (<why>)" lines from
 # standard input; whole or not at all.
-record_tested() {
+write_tested_record() {
     local tree=$1 sum record
     sum=$(sha256 "$(program "$tree")")
-    record=$(tested_record "$tree")
+    record=$(tested_record_path "$tree")
     {
         printf '%s  %s\n' "$sum" "$(program "$tree")"
         sed '/^$/d; s/^/not run: /'
@@ -285,10 +272,10 @@ record_tested() {
 # tested_sum TREE: the sum the record names; status 1 when there is none.
 tested_sum() {
     local record sum
-    record=$(tested_record "$1")
+    record=$(tested_record_path "$1")
     [ -f "$record" ] && read -r sum _ <"$record" && printf '%s\n' "$sum"
 }
 # not_run TREE: "<test> (<why>)" for each test of the record that did not run.
 not_run() {
-    sed -n 's/^not run: //p' "$(tested_record "$1")"
+    sed -n 's/^not run: //p' "$(tested_record_path "$1")"
 }

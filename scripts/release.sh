@@ -18,7 +18,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 [ $# -eq 0 ] || die "usage: scripts/release.sh (no arguments: it makes the release of HEAD in build/packages)"
-clean_environment "$@"
+rerun_in_clean_env "$@"
 
 # The packages of release_lists, and all they depend on, go into the record.
 scripts/deps.sh "${release_lists[@]}" record
@@ -46,7 +46,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/tmp"
 export TMPDIR=$work/tmp
 fresh_clone "$work/source" "$commit"
-new=$work/source/$packages
+new=$work/source/$release_dir
 (
     cd "$work/source"
     for workflow in deb win64 win32; do
@@ -54,14 +54,14 @@ new=$work/source/$packages
         cmake --workflow --preset "$workflow" || fail "the $workflow package: a step of its workflow failed (its output is above)"
     done
     # CPack's work folder: the release holds only what is published.
-    rm -rf "$packages/_CPack_Packages"
+    rm -rf "$release_dir/_CPack_Packages"
     for tree in "${release_trees[@]}"; do
         program=$(program "$tree")
-        install -m 755 "$program" "$packages/$(cat "build/$tree/release-name")${program##*password-generator}"
+        install -m 755 "$program" "$release_dir/$(cat "build/$tree/release-name")${program##*password-generator}"
     done
     scripts/buildinfo.sh "$commit" "${release_lists[@]}"
     # Written last: it names a release that is whole.
-    cd "$packages"
+    cd "$release_dir"
     find . -maxdepth 1 -type f -name 'password-generator[-_]*' -printf '%f\n' | LC_ALL=C sort |
         xargs sha256sum >"$work/SHA256SUMS"
     mv "$work/SHA256SUMS" SHA256SUMS
@@ -84,6 +84,6 @@ if sed -n '/^## \[Unreleased\]/,/^## [^[]/p' "$work/source/CHANGELOG.md" | grep 
 fi
 
 # Renames, which nothing interrupts halfway: the old release goes with $work.
-[ ! -e "$packages" ] || mv "$packages" "$work/previous"
-mv "$new" "$packages"
-cat "$packages/SHA256SUMS"
+[ ! -e "$release_dir" ] || mv "$release_dir" "$work/previous"
+mv "$new" "$release_dir"
+cat "$release_dir/SHA256SUMS"

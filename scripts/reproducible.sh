@@ -26,7 +26,7 @@ cd "$(dirname "$0")/.."
 # installs nothing under a faked clock.
 scripts/deps.sh "${release_lists[@]}" reprotest
 own_repository
-release_files "$packages" >/dev/null
+release_files "$release_dir" >/dev/null
 record=$(the_one .buildinfo)
 commit=$(read_record "$record" commit)
 epoch=$(read_record "$record" epoch)
@@ -41,7 +41,7 @@ fresh_clone "$work/source" "$commit"
 # reprotest reads its control build as it keeps its own: the artifacts
 # under source-root/, at their paths in the source.
 mkdir -p "$work/control/source-root/build"
-cp -a "$packages" "$work/control/source-root/$packages"
+cp -a "$release_dir" "$work/control/source-root/$release_dir"
 
 # Beside reprotest's own variable, the build gets what a builder's shell may
 # export: compiler and linker flags and CMake's build type, none of which
@@ -61,12 +61,12 @@ fi
 echo "Building $commit again under reprotest's variations (its output goes to $log)"
 if ! (cd "$work/source" && SOURCE_DATE_EPOCH=$epoch reprotest --store-dir "$report" "${vary[@]}" \
     --control-build "$work/control" -c scripts/release.sh . \
-    "$packages/SHA256SUMS $packages/password-generator*") >"$log" 2>&1; then
+    "$release_dir/SHA256SUMS $release_dir/password-generator*") >"$log" 2>&1; then
     tail -n 40 "$log" >&2
     if ls "$report"/*.diffoscope.out >/dev/null 2>&1; then
         echo "diffoscope's report: $(ls "$report"/*.diffoscope.out)" >&2
     fi
-    fail "the release in $packages and a build of $commit differ, or the build failed; reprotest's output is in $log"
+    fail "the release in $release_dir and a build of $commit differ, or the build failed; reprotest's output is in $log"
 fi
 # reprotest's verdict and the sums, without its hint to vary what cannot be.
 sed -n '/^No differences in/,$p' "$log" | grep -v '^However, other factors'

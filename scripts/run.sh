@@ -9,10 +9,9 @@ scripts/deps.sh build
 # Built as scripts/check.sh builds the same tree, from its preset alone and
 # in the clean environment (scripts/lib.sh); the program then runs in the
 # caller's. Quiet unless something fails.
-configure release >&2
+configure release
 if ! log=$(in_clean_env cmake --build --preset release 2>&1); then
     printf '%s\n' "$log" >&2
     fail "the release program did not build (the output of cmake is above)"
 fi
-configured release
 exec "$(program release)" "$@"

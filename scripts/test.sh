@@ -14,14 +14,14 @@
 #   scripts/test.sh TREE...     those trees only: dev asan clang release-test
 #                               windows-x64 windows-x86
 #
-# It runs in a clean environment (clean_environment, scripts/lib.sh), each
+# It runs in a clean environment (rerun_in_clean_env, scripts/lib.sh), each
 # tree configured from its preset alone (configure), and the tests' lists
 # are made again in this run: an earlier ctest run may have listed them
 # under a GTEST_FILTER.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
-clean_environment "$@"
+rerun_in_clean_env "$@"
 
 all=(dev asan clang release-test windows-x64 windows-x86)
 trees=("$@")
@@ -94,7 +94,7 @@ else
 fi
 
 # Once every test of a tree has passed, the program they ran is recorded
-# (record_tested, scripts/lib.sh), with each test ctest did not run: skipped
+# (write_tested_record, scripts/lib.sh), with each test ctest did not run: skipped
 # (the test said so), disabled, or not run for another reason. These are read
 # from the JUnit file the test preset has ctest write (outputJUnitFile), where
 # each test case carries its status. release.sh and check.sh hold what ships
@@ -128,18 +128,17 @@ for tree in "${trees[@]}"; do
     # A CTestCustom file in the tree could leave tests out of the run
     # (CTEST_CUSTOM_TESTS_IGNORE) whose record says the suite passed; the
     # project writes none.
-    rm -f "$(tested_record "$tree")" "build/$tree"/ctest-results*.xml "build/$tree"/CTestCustom.{cmake,ctest}
-    configure "$tree"
-    # Linked again, as release.sh links it; the tests listed again.
+    rm -f "$(tested_record_path "$tree")" "build/$tree"/ctest-results*.xml "build/$tree"/CTestCustom.{cmake,ctest}
+    # Linked again, against the libraries installed now; the tests listed
+    # again; configured afresh from the preset alone.
     relink "$tree"
-    find "build/$tree" -name '*\[[0-9]*\]_tests.cmake' -delete
-    cmake --workflow --preset "$tree" 8>&- || fail "build/$tree: a step of its workflow failed (its output is above)"
-    configured "$tree"
+    find "build/$tree" -name '*\[[0-9]*\]_tests.cmake' -delete 2>/dev/null || true
+    cmake --workflow --preset "$tree" --fresh 8>&- || fail "build/$tree: a step of its workflow failed (its output is above)"
     record=$(junit_not_run "build/$tree/ctest-results.xml" "")
     if [ "$tree" = windows-x86 ] && [ "$native" = yes ]; then
         echo "== windows-x86, emulated route: the Windows tests"
         ctest --preset windows-x86-emulated 8>&- || fail "build/windows-x86: a Windows test failed by the emulated route (ctest's output is above)"
         record+=$'\n'$(junit_not_run "build/$tree/ctest-results-emulated.xml" ", emulated route")
     fi
-    record_tested "$tree" <<<"$record"
+    write_tested_record "$tree" <<<"$record"
 done

@@ -190,7 +190,7 @@ report() {
         >/dev/null 2>"$reports/$name.err" || status=$?
     if [ "$status" -eq 1 ]; then
         echo "$name: different; where (the release's path inside it, first places only):"
-        /usr/bin/python3 - "$reports/$name.json" <<'PY' | head -n 5 | cut -c 1-160 | sed 's/^/    /'
+        /usr/bin/python3 - "$reports/$name.json" <<'PY'
 import json, sys
 def leaves(node, path):
     children = node.get("details") or []
@@ -202,8 +202,8 @@ def leaves(node, path):
         yield from leaves(child, path + ["(its bytes)" if name == report["source1"] else name])
 report = json.load(open(sys.argv[1]))
 found = list(leaves(report, []))
-print(f"{len(found)} place(s)")
-print("\n".join(found))
+for line in [f"{len(found)} place(s)"] + found[:4]:
+    print("    " + line[:160])
 PY
         echo "    diffoscope's full report: $reports/$name.txt"
     else

@@ -115,9 +115,8 @@ PY
 commit=$(read_record "$record" commit)
 epoch=$(read_record "$record" epoch)
 build_arch=$(read_record "$record" arch)
-[[ $commit != *-dirty ]] ||
-    die "${record##*/} says the release was built with uncommitted changes on ${commit%-dirty}: no commit holds its sources"
-[[ $commit =~ ^[0-9a-f]{40}([0-9a-f]{24})?$ ]] || die "${record##*/} names no commit (Git-Commit: '$commit')"
+[[ $commit =~ ^[0-9a-f]{40}([0-9a-f]{24})?$ ]] ||
+    die "${record##*/} names no commit: its Git-Commit, '$commit', is not a full hex commit id"
 [[ $epoch =~ ^[0-9]+$ ]] || die "${record##*/} states no SOURCE_DATE_EPOCH in its Environment field"
 [ "$build_arch" = "$(dpkg --print-architecture)" ] ||
     die "${record##*/} was built on $build_arch; this machine is $(dpkg --print-architecture)"

@@ -283,13 +283,17 @@ release_trees=(release-test windows-x64 windows-x86)
 release_lists=(build tests mingw release)
 # sums_text FOLDER: FOLDER/SHA256SUMS's lines, or where it is clearsigned
 # (OpenPGP, as release managers publish it), the lines its signature covers.
+# Dies on lines outside the signed block, which sha256sum -c would check too.
 sums_text() {
-    local sums=$1/SHA256SUMS first=
-    IFS= read -r first <"$sums" || true
-    if [ "$first" = '-----BEGIN PGP SIGNED MESSAGE-----' ]; then
+    local sums=$1/SHA256SUMS marks
+    marks=$(grep -nx -e '-----BEGIN PGP SIGNED MESSAGE-----' -e '-----END PGP SIGNATURE-----' "$sums" |
+        cut -d: -f1 | paste -sd ' ') || true
+    if [ -z "$marks" ]; then
+        cat "$sums"
+    elif [ "$marks" = "1 $(grep -c '' "$sums")" ]; then
         sed -n '1,/^$/d; /^-----BEGIN PGP SIGNATURE-----$/q; s/^- //; p' "$sums"
     else
-        cat "$sums"
+        die "$sums is not one clearsigned block from its first line to its last: lines outside it, which sha256sum -c would check, are not signed"
     fi
 }
 # release_files FOLDER: the files FOLDER/SHA256SUMS lists, one a line. Dies
@@ -306,6 +310,7 @@ release_files() {
             die "$1/SHA256SUMS, line $n, is not '<SHA-256 sum>  <file name>' naming a file of that folder: '$line'"
         printf '%s\n' "${BASH_REMATCH[1]}"
     done < <(sums_text "$1")
+    wait $! || exit
     [ "$n" -gt 0 ] || die "$1/SHA256SUMS lists no file"
 }
 # the_deb: the one .deb in build/packages.

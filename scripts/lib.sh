@@ -307,7 +307,7 @@ release_files() {
     while IFS= read -r line || [ -n "$line" ]; do
         n=$((n + 1))
         [[ $line =~ ^[0-9a-f]{64}\ \ ([A-Za-z0-9_+~-][A-Za-z0-9._+~-]*)$ ]] ||
-            die "$1/SHA256SUMS, line $n, is not '<SHA-256 sum>  <file name>' naming a file of that folder: '$line'"
+            die "$1/SHA256SUMS, line $n, is not '<SHA-256 sum>  <file name>' naming a file of that folder: $(LC_ALL=C printf %q "$line")"
         printf '%s\n' "${BASH_REMATCH[1]}"
     done < <(sums_text "$1")
     wait $! || exit

@@ -103,8 +103,12 @@ build_arch=$(read_record "$record" arch)
 [[ $epoch =~ ^[0-9]+$ ]] || die "${record##*/} states no SOURCE_DATE_EPOCH in its Environment field"
 [ "$build_arch" = "$(dpkg --print-architecture)" ] ||
     die "${record##*/} was built on $build_arch; this machine is $(dpkg --print-architecture)"
-git cat-file -e "$commit^{commit}" 2>/dev/null ||
+# A partial clone (--filter) lacks blobs, and a clone of it checks the commit
+# out without them, saying so but with status 0.
+objects=$(git rev-list --objects --no-walk --missing=print "$commit^{commit}" 2>/dev/null) ||
     die "commit $commit is not in this clone ($PWD); fetch it, then run again"
+! grep -q '^?' <<<"$objects" ||
+    die "this clone ($PWD) lacks objects of commit $commit, as a partial clone does: fetch them (git fetch --refetch --no-filter) or use a full clone, then run again"
 
 fresh_clone "$work/source" "$commit"
 

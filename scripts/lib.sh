@@ -194,13 +194,17 @@ release_trees=(release-test windows-x64 windows-x86)
 release_lists=(build tests mingw release)
 # sums_text FOLDER: FOLDER/SHA256SUMS's lines, or where it is clearsigned
 # (OpenPGP, as release managers publish it), the lines its signature covers.
+# Dies on lines outside the signed block, which sha256sum -c would check too.
 sums_text() {
-    local sums=$1/SHA256SUMS first=
-    IFS= read -r first <"$sums" || true
-    if [ "$first" = '-----BEGIN PGP SIGNED MESSAGE-----' ]; then
+    local sums=$1/SHA256SUMS marks
+    marks=$(grep -nx -e '-----BEGIN PGP SIGNED MESSAGE-----' -e '-----END PGP SIGNATURE-----' "$sums" |
+        cut -d: -f1 | paste -sd ' ') || true
+    if [ -z "$marks" ]; then
+        cat "$sums"
+    elif [ "$marks" = "1 $(grep -c '' "$sums")" ]; then
         sed -n '1,/^$/d; /^-----BEGIN PGP SIGNATURE-----$/q; s/^- //; p' "$sums"
     else
-        cat "$sums"
+        die "$sums is not one clearsigned block from its first line to its last: lines outside it, which sha256sum -c would check, are not signed"
     fi
 }
 # release_files FOLDER: the files FOLDER/SHA256SUMS lists, one a line. Dies
@@ -214,9 +218,10 @@ release_files() {
     while IFS= read -r line || [ -n "$line" ]; do
         n=$((n + 1))
         [[ $line =~ ^[0-9a-f]{64}\ \ ([A-Za-z0-9_+~-][A-Za-z0-9._+~-]*)$ ]] ||
-            die "$1/SHA256SUMS, line $n, is not '<SHA-256 sum>  <file name>' naming a file of that folder: '$line'"
+            die "$1/SHA256SUMS, line $n, is not '<SHA-256 sum>  <file name>' naming a file of that folder: $(LC_ALL=C printf %q "$line")"
         printf '%s\n' "${BASH_REMATCH[1]}"
     done < <(sums_text "$1")
+    wait $! || exit
     [ "$n" -gt 0 ] || die "$1/SHA256SUMS lists no file"
 }
 # the_one SUFFIX: the one file of build/packages whose name ends in SUFFIX.

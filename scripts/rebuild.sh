@@ -1,36 +1,19 @@
 #!/usr/bin/env bash
-# Rebuilds a release from the commit its record names and compares it with
-# the release, file by file: what anyone can do to check that the files are
-# what that commit builds.
+# Rebuilds a release from the commit its record names, in a fresh clone, and
+# compares it with the release file by file.
 #
 #   scripts/rebuild.sh FOLDER
 #
-# FOLDER holds a release's files, its SHA256SUMS and its record,
-# password-generator_<version>_<arch>.buildinfo (made by scripts/release.sh).
-# Run from a clone that has the recorded commit, on the Debian release and
-# the architecture that made the release (another Debian release has other
-# compilers and libraries, and gives other bytes), as root or as a user who
-# may use sudo: it installs the packages it lacks, the list rebuild of
-# scripts/packages and what the commit's scripts/release.sh installs. That
-# scripts/release.sh builds the commit in a fresh clone in a temporary
-# folder, with the recorded SOURCE_DATE_EPOCH, so this clone's work tree and
-# build trees are left alone. Packages whose installed version is not the
-# recorded one are listed, the first ten on the terminal; each file that
-# differs is named with the first places diffoscope found. The full
-# accounts, the package list and diffoscope's reports, go to
-# build/rebuild-report in this clone, made anew each run.
-#
-# A clearsigned SHA256SUMS is read as the lines its signature covers; the
-# signature is checked with gpg where gpg and the signer's key are here, and
-# said not to be checked where they are not.
+# FOLDER holds a release's files, its SHA256SUMS (clearsigned or not) and its
+# record, password-generator_<version>_<arch>.buildinfo (scripts/release.sh).
+# Run it from a clone that has the recorded commit, on the Debian release and
+# architecture that made the release (another gives other bytes), as root or
+# as a user who may use sudo: it installs the packages it lacks. The full
+# accounts go to build/rebuild-report.
 #
 # Exit status: 0 when every file of SHA256SUMS, and SHA256SUMS, came out
 # identical; 1 when one differs, and only then; 2 when the release cannot be
-# checked (no record, a line of SHA256SUMS that names no plain file of the
-# folder, a sum or a signature that does not match, the record names
-# uncommitted changes or another architecture, the commit is not in this
-# clone, the packages it needs could not be installed, the build failed, or
-# any other failure).
+# checked.
 set -euo pipefail
 here=$(pwd)
 cd "$(dirname "$0")/.."
@@ -115,14 +98,17 @@ PY
 commit=$(read_record "$record" commit)
 epoch=$(read_record "$record" epoch)
 build_arch=$(read_record "$record" arch)
-[[ $commit != *-dirty ]] ||
-    die "${record##*/} says the release was built with uncommitted changes on ${commit%-dirty}: no commit holds its sources"
-[[ $commit =~ ^[0-9a-f]{40}([0-9a-f]{24})?$ ]] || die "${record##*/} names no commit (Git-Commit: '$commit')"
+[[ $commit =~ ^[0-9a-f]{40}([0-9a-f]{24})?$ ]] ||
+    die "${record##*/} names no commit: its Git-Commit, '$commit', is not a full hex commit id"
 [[ $epoch =~ ^[0-9]+$ ]] || die "${record##*/} states no SOURCE_DATE_EPOCH in its Environment field"
 [ "$build_arch" = "$(dpkg --print-architecture)" ] ||
     die "${record##*/} was built on $build_arch; this machine is $(dpkg --print-architecture)"
-git cat-file -e "$commit^{commit}" 2>/dev/null ||
+# A partial clone (--filter) lacks blobs, and a clone of it checks the commit
+# out without them, saying so but with status 0.
+objects=$(git rev-list --objects --no-walk --missing=print "$commit^{commit}" 2>/dev/null) ||
     die "commit $commit is not in this clone ($PWD); fetch it, then run again"
+! grep -q '^?' <<<"$objects" ||
+    die "this clone ($PWD) lacks objects of commit $commit, as a partial clone does: fetch them (git fetch --refetch --no-filter) or use a full clone, then run again"
 
 fresh_clone "$work/source" "$commit"
 
@@ -190,7 +176,7 @@ report() {
         >/dev/null 2>"$reports/$name.err" || status=$?
     if [ "$status" -eq 1 ]; then
         echo "$name: different; where (the release's path inside it, first places only):"
-        /usr/bin/python3 - "$reports/$name.json" <<'PY' | head -n 5 | cut -c 1-160 | sed 's/^/    /'
+        /usr/bin/python3 - "$reports/$name.json" <<'PY'
 import json, sys
 def leaves(node, path):
     children = node.get("details") or []
@@ -202,8 +188,8 @@ def leaves(node, path):
         yield from leaves(child, path + ["(its bytes)" if name == report["source1"] else name])
 report = json.load(open(sys.argv[1]))
 found = list(leaves(report, []))
-print(f"{len(found)} place(s)")
-print("\n".join(found))
+for line in [f"{len(found)} place(s)"] + found[:4]:
+    print("    " + line[:160])
 PY
         echo "    diffoscope's full report: $reports/$name.txt"
     else

@@ -149,7 +149,13 @@ sha256() {
 # and its first branch is named, so that git has no hint to give about a
 # detached HEAD.
 fresh_clone() {
-    local config scope value
+    local config scope value objects
+    # A partial clone (--filter) lacks blobs, and a clone of it checks the
+    # commit out without them, saying so but with status 0.
+    objects=$(git rev-list --objects --no-walk --missing=print "$2^{commit}" 2>/dev/null) ||
+        die "commit $2 is not in this clone ($PWD); fetch it, then run again"
+    ! grep -q '^?' <<<"$objects" ||
+        die "this clone ($PWD) lacks objects of commit $2, as a partial clone does: fetch them (git fetch --refetch --no-filter) or use a full clone, then run again"
     config=$(mktemp)
     for scope in --system --global; do
         { git config "$scope" --get-all safe.directory 2>/dev/null || true; } | while IFS= read -r value; do

@@ -71,30 +71,6 @@ fi
 
 scripts/deps.sh rebuild || die "the packages it needs could not be installed (apt's output is above)"
 
-# read_record FILE WHAT: what a record holds, read with Debian's own parser
-# of .buildinfo files (python3-debian): its commit, epoch
-# (SOURCE_DATE_EPOCH), arch, tainted (Build-Tainted-By, a word a line) or
-# packages (Installed-Build-Depends, "name version" a line).
-read_record() {
-    /usr/bin/python3 - "$@" <<'PY'
-import sys
-from debian.deb822 import BuildInfo
-path, what = sys.argv[1:]
-with open(path, encoding="utf-8") as f:
-    info = BuildInfo(f)
-if what == "packages":
-    for relation in info.relations["installed-build-depends"]:
-        for alt in relation:
-            name = alt["name"] + (":" + alt["archqual"] if alt.get("archqual") else "")
-            print(name, alt["version"][1] if alt.get("version") else "")
-elif what == "epoch":
-    print(info.get_environment().get("SOURCE_DATE_EPOCH", ""))
-elif what == "tainted":
-    print("\n".join(info.get("Build-Tainted-By", "").split()))
-else:
-    print(info.get({"commit": "Git-Commit", "arch": "Build-Architecture"}[what], ""))
-PY
-}
 commit=$(read_record "$record" commit)
 epoch=$(read_record "$record" epoch)
 build_arch=$(read_record "$record" arch)
@@ -103,17 +79,12 @@ build_arch=$(read_record "$record" arch)
 [[ $epoch =~ ^[0-9]+$ ]] || die "${record##*/} states no SOURCE_DATE_EPOCH in its Environment field"
 [ "$build_arch" = "$(dpkg --print-architecture)" ] ||
     die "${record##*/} was built on $build_arch; this machine is $(dpkg --print-architecture)"
-# A partial clone (--filter) lacks blobs, and a clone of it checks the commit
-# out without them, saying so but with status 0.
-objects=$(git rev-list --objects --no-walk --missing=print "$commit^{commit}" 2>/dev/null) ||
-    die "commit $commit is not in this clone ($PWD); fetch it, then run again"
-! grep -q '^?' <<<"$objects" ||
-    die "this clone ($PWD) lacks objects of commit $commit, as a partial clone does: fetch them (git fetch --refetch --no-filter) or use a full clone, then run again"
-
 fresh_clone "$work/source" "$commit"
 
 echo "Rebuilding $commit with SOURCE_DATE_EPOCH=$epoch in a fresh clone"
-if ! (cd "$work/source" && SOURCE_DATE_EPOCH=$epoch scripts/release.sh) >"$work/release.log" 2>&1; then
+# Its steps shown as they start; the rest of its output only on a failure.
+if ! (cd "$work/source" && SOURCE_DATE_EPOCH=$epoch scripts/release.sh) 2>&1 | tee "$work/release.log" |
+    grep --line-buffered '^== '; then
     tail -n 30 "$work/release.log" >&2
     die "the rebuild of $commit failed (its scripts/release.sh; the end of its output is above)"
 fi
@@ -121,11 +92,11 @@ rebuilt=$work/source/build/packages
 
 # The build environment: each recorded package whose version here, as the
 # rebuild's own record found it, is another, or which is not there at all.
-packages() { read_record "$1" packages; }
+recorded_packages() { read_record "$1" packages; }
 declare -A now
 rebuilt_record=$rebuilt/${record##*/}
 if [ -f "$rebuilt_record" ]; then
-    while read -r name version; do now[$name]=$version; done < <(packages "$rebuilt_record")
+    while read -r name version; do now[$name]=$version; done < <(recorded_packages "$rebuilt_record")
 fi
 # Where the full accounts go: this list, and diffoscope's reports below.
 reports=$PWD/build/rebuild-report
@@ -139,7 +110,7 @@ while read -r name version; do
         differences+=("package $name: recorded $version, installed ${now[$name]}")
     fi
     unset "now[$name]"
-done < <(packages "$record")
+done < <(recorded_packages "$record")
 mapfile -t extra < <(printf '%s\n' "${!now[@]}" | LC_ALL=C sort)
 for name in "${extra[@]}"; do
     [ -n "$name" ] || continue
@@ -147,7 +118,7 @@ for name in "${extra[@]}"; do
 done
 changed=${#differences[@]}
 if [ "$changed" -eq 0 ]; then
-    echo "packages: all $(packages "$record" | wc -l) recorded versions installed"
+    echo "packages: all $(recorded_packages "$record" | wc -l) recorded versions installed"
 else
     # A machine of another release differs in hundreds: the first ten here.
     printf '%s\n' "${differences[@]}" >"$reports/packages.txt"

@@ -30,7 +30,6 @@ release_files "$release_dir" >/dev/null
 record=$(the_one .buildinfo)
 commit=$(read_record "$record" commit)
 epoch=$(read_record "$record" epoch)
-git cat-file -e "$commit^{commit}" 2>/dev/null || die "commit $commit, which ${record##*/} names, is not in this clone"
 
 report=$PWD/build/reprotest
 log=$report.log

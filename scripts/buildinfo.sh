@@ -36,12 +36,8 @@ record=${package}_${version}_$build_arch.buildinfo
 info=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-buildinfo.XXXXXX")
 trap 'rm -rf "$info"' EXIT
 mkdir "$info/debian"
-roots=()
-for list in "$@"; do
-    line=$(grep -m1 "^$list:" scripts/packages) || die "no list '$list' in scripts/packages"
-    read -ra pkgs <<<"${line#*:}"
-    roots+=("${pkgs[@]}")
-done
+roots=$(list_packages "$@")
+mapfile -t roots <<<"$roots"
 # Each installed package's name on a line of its own, then its files, each
 # on a line that starts with a space.
 # shellcheck disable=SC2016 # dpkg-query's own ${field} placeholders
@@ -60,7 +56,7 @@ printf 'Source: %s\nBuild-Depends: %s\n\nPackage: %s\nArchitecture: %s\n' \
     "$package" "${depends%, }" "$package" "$build_arch" >"$info/debian/control"
 printf '%s (%s) unstable; urgency=medium\n\n  * Release.\n\n -- %s  %s\n' "$package" "$version" \
     "$maintainer" "$(LC_ALL=C date -u -R -d "@$SOURCE_DATE_EPOCH")" >"$info/debian/changelog"
-find "$release_dir" -maxdepth 1 -type f -name 'password-generator[-_]*' ! -name '*.buildinfo' \
+find "$release_dir" -maxdepth 1 -type f -name "$shipped_pattern" ! -name '*.buildinfo' \
     -printf '%f utils optional\n' | LC_ALL=C sort >"$info/debian/files"
 out=$PWD/$release_dir
 (cd "$info" && env -i PATH="$PATH" SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" \

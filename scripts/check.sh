@@ -293,9 +293,9 @@ gate_sums() {
     echo "ok: $out/SHA256SUMS lists the $(wc -l <<<"$shipped") files that ship, and each sum holds"
 }
 
-# shipped FILE TREE HASH: FILE holds a program whose bytes have HASH; TREE's
+# holds_tested FILE TREE HASH: FILE holds a program whose bytes have HASH; TREE's
 # tests must have passed on those very bytes (scripts/test.sh's record).
-shipped() {
+holds_tested() {
     local tested
     tested=$(tested_sum "$2") ||
         fail "$1: no passing test run of build/$2 is recorded ($(tested_record_path "$2")); scripts/test.sh $2 records one"
@@ -310,13 +310,13 @@ gate_tested() {
     load_names
     hash=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/bin/password-generator | sha256sum) ||
         fail "dpkg-deb or tar could not read usr/bin/password-generator from $deb (status $?)"
-    shipped "$deb" release-test "${hash%% *}"
-    shipped "$linux" release-test "$(sha256 "$linux")"
+    holds_tested "$deb" release-test "${hash%% *}"
+    holds_tested "$linux" release-test "$(sha256 "$linux")"
     for arch in "$win64:windows-x64" "$win32:windows-x86"; do
         hash=$(unzip -p "${arch%%:*}.zip" password-generator.exe | sha256sum) ||
             fail "unzip could not read password-generator.exe from ${arch%%:*}.zip (status $?)"
-        shipped "${arch%%:*}.zip" "${arch#*:}" "${hash%% *}"
-        shipped "${arch%%:*}.exe" "${arch#*:}" "$(sha256 "${arch%%:*}.exe")"
+        holds_tested "${arch%%:*}.zip" "${arch#*:}" "${hash%% *}"
+        holds_tested "${arch%%:*}.exe" "${arch#*:}" "$(sha256 "${arch%%:*}.exe")"
     done
 }
 

@@ -12,22 +12,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
-lists=scripts/packages
-
 names=("$@")
-if [ "${1:-}" = --all ]; then
-    mapfile -t names < <(sed -n 's/^\([a-z0-9-]*\):.*/\1/p' "$lists")
-fi
-wanted=()
-for name in "${names[@]}"; do
-    if [[ $name == *:* ]]; then
-        wanted+=("$name")
-        continue
-    fi
-    line=$(grep -m1 "^$name:" "$lists") || die "no list '$name' in $lists"
-    read -ra pkgs <<<"${line#*:}"
-    wanted+=("${pkgs[@]}")
-done
+[ "${1:-}" != --all ] || mapfile -t names < <(sed -n 's/^\([a-z0-9-]*\):.*/\1/p' scripts/packages)
+wanted=$(list_packages "${names[@]}")
+mapfile -t wanted <<<"$wanted"
 
 missing=()
 for pkg in "${wanted[@]}"; do
@@ -81,7 +69,7 @@ if ! { as_root apt-get update -qq &&
     # Another Debian release may name a package otherwise, or not have it.
     for pkg in "${missing[@]}"; do
         apt-cache show --no-all-versions "$pkg" >/dev/null 2>&1 ||
-            echo "deps.sh: this machine's Debian has no package '$pkg'; change its name in $lists (or in the command that names it)" >&2
+            echo "deps.sh: this machine's Debian has no package '$pkg'; change its name in scripts/packages (or in the command that names it)" >&2
     done
     fail "the packages could not be installed (apt's output is above)"
 fi

@@ -92,10 +92,23 @@ configure() {
 }
 
 # As many build and test jobs as processors, unless the caller says otherwise.
-parallel_jobs() {
-    CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
-    CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
-    export CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL
+CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+export CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL
+
+# list_packages NAME...: the Debian packages of each list of scripts/packages
+# named, a line each; a NAME with a colon (wine32:i386) is a package itself.
+list_packages() {
+    local name line pkgs
+    for name; do
+        if [[ $name == *:* ]]; then
+            echo "$name"
+            continue
+        fi
+        line=$(grep -m1 "^$name:" scripts/packages) || die "no list '$name' in scripts/packages"
+        read -ra pkgs <<<"${line#*:}"
+        printf '%s\n' "${pkgs[@]}"
+    done
 }
 
 # one_of WORD ITEM...: whether WORD is one of the ITEMs, exactly.
@@ -194,6 +207,9 @@ commit_epoch() {
 # from release_trees, built with the packages of release_lists (lists of
 # scripts/packages), which its record names.
 release_dir=build/packages
+# The names of the files it ships, as a pattern of find and of the shell.
+# shellcheck disable=SC2034 # used by the scripts that source this file
+shipped_pattern='password-generator[-_]*'
 # shellcheck disable=SC2034 # used by the scripts that source this file
 release_trees=(release-test windows-x64 windows-x86)
 # shellcheck disable=SC2034 # used by the scripts that source this file

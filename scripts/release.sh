@@ -62,7 +62,7 @@ new=$work/source/$release_dir
     scripts/buildinfo.sh "$commit" "${release_lists[@]}"
     # Written last: it names a release that is whole.
     cd "$release_dir"
-    find . -maxdepth 1 -type f -name 'password-generator[-_]*' -printf '%f\n' | LC_ALL=C sort |
+    find . -maxdepth 1 -type f -name "$shipped_pattern" -printf '%f\n' | LC_ALL=C sort |
         xargs sha256sum >"$work/SHA256SUMS"
     mv "$work/SHA256SUMS" SHA256SUMS
 )

@@ -60,7 +60,7 @@ fi
 echo "Building $commit again under reprotest's variations (its output goes to $log)"
 if ! (cd "$work/source" && SOURCE_DATE_EPOCH=$epoch reprotest --store-dir "$report" "${vary[@]}" \
     --control-build "$work/control" -c scripts/release.sh . \
-    "$release_dir/SHA256SUMS $release_dir/password-generator*") >"$log" 2>&1; then
+    "$release_dir/SHA256SUMS $release_dir/$shipped_pattern") >"$log" 2>&1; then
     tail -n 40 "$log" >&2
     if ls "$report"/*.diffoscope.out >/dev/null 2>&1; then
         echo "diffoscope's report: $(ls "$report"/*.diffoscope.out)" >&2

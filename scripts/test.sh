@@ -31,7 +31,6 @@ for tree in "${trees[@]}"; do
 done
 
 scripts/deps.sh build tests clang mingw wine
-parallel_jobs
 
 # tests/wine/i686.sh runs the i686 build by one of two routes: Debian's own
 # 32-bit wine where this kernel runs 32-bit programs (the native route), or

@@ -145,14 +145,22 @@ gate_format() {
 # generated.") even when it finds nothing: those lines are left out. Every
 # finding fails (WarningsAsErrors in .clang-tidy), once every build's files
 # have been read, so that all findings show at once.
+# tidy -p TREE [--extra-arg=...] FILE...: clang-tidy on each file in turn,
+# a line each as it starts.
 tidy_failed=()
 tidy() {
-    local log status=0
-    log=$(clang-tidy --quiet "$@" 2>&1) || status=$?
-    if [ "$status" -ne 0 ]; then
-        grep -Ev '^[0-9]+ warnings? generated\.$' <<<"$log" >&2 || true
-        tidy_failed+=("clang-tidy $1 $2 exited with status $status")
-    fi
+    local tree=$2 args=() file log status
+    shift 2
+    while [[ ${1:-} == --* ]]; do args+=("$1"); shift; done
+    for file; do
+        echo "clang-tidy: $file, as $tree builds it"
+        status=0
+        log=$(clang-tidy --quiet -p "$tree" "${args[@]}" "$file" 2>&1) || status=$?
+        if [ "$status" -ne 0 ]; then
+            grep -Ev '^[0-9]+ warnings? generated\.$' <<<"$log" >&2 || true
+            tidy_failed+=("clang-tidy on $file ($tree) exited with status $status")
+        fi
+    done
 }
 
 # Every C and C++ file of ours is read: the host tree's, both Windows

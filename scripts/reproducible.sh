@@ -58,9 +58,10 @@ if ! unshare -r --uts true 2>/dev/null; then
     vary+=(--vary=-domain_host)
 fi
 echo "Building $commit again under reprotest's variations (its output goes to $log)"
+# The build's steps shown as they start.
 if ! (cd "$work/source" && SOURCE_DATE_EPOCH=$epoch reprotest --store-dir "$report" "${vary[@]}" \
     --control-build "$work/control" -c scripts/release.sh . \
-    "$release_dir/SHA256SUMS $release_dir/$shipped_pattern") >"$log" 2>&1; then
+    "$release_dir/SHA256SUMS $release_dir/$shipped_pattern") 2>&1 | tee "$log" | grep --line-buffered '^== '; then
     tail -n 40 "$log" >&2
     if ls "$report"/*.diffoscope.out >/dev/null 2>&1; then
         echo "diffoscope's report: $(ls "$report"/*.diffoscope.out)" >&2

@@ -78,11 +78,7 @@ stop_leftovers() {
     # shellcheck disable=SC2086 # one process id a word
     [ -z "$pids" ] || kill -KILL $pids 2>/dev/null || true
 }
-# The tests' temporary files go to a folder of this run's, removed with it
-# even where a test was stopped before it could clean up.
-TMPDIR=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-test.XXXXXX")
-export TMPDIR
-trap 'stop_leftovers; rm -rf "$TMPDIR"' EXIT
+trap stop_leftovers EXIT
 if sh tests/wine/i386-probe.sh; then
     native=yes
     dpkg --print-foreign-architectures | grep -qx i386 || as_root dpkg --add-architecture i386

@@ -33,6 +33,10 @@ cr=$(printf '\r')
 make_tmp() {
     tmp=$(mktemp -d) || { echo "FAIL: mktemp -d made no folder"; exit 1; }
     trap 'rm -rf "$tmp"' EXIT
+    # sh runs the EXIT trap on exit, not when a signal ends it.
+    trap 'exit 130' INT
+    trap 'exit 129' HUP
+    trap 'exit 143' TERM
 }
 
 # The start of a file, every byte visible.

@@ -10,9 +10,8 @@
 # 32-bit one without the machine's i386 X11 libraries), and the record of
 # the tested program names it.
 #
-#   scripts/test.sh             all six trees
-#   scripts/test.sh TREE...     those trees only: dev asan clang release-test
-#                               windows-x64 windows-x86
+#   scripts/test.sh             every tree: each workflow preset with a test step
+#   scripts/test.sh TREE...     those trees only (dev, windows-x64, ...)
 #
 # It runs in a clean environment (rerun_in_clean_env, scripts/lib.sh), each
 # tree configured from its preset alone (configure), and the tests' lists
@@ -23,14 +22,18 @@ cd "$(dirname "$0")/.."
 . scripts/lib.sh
 rerun_in_clean_env "$@"
 
-all=(dev asan clang release-test windows-x64 windows-x86)
+scripts/deps.sh build tests clang mingw wine
+
+all=$(python3 -c 'import json
+for w in json.load(open("CMakePresets.json"))["workflowPresets"]:
+    if any(step["type"] == "test" for step in w["steps"]):
+        print(w["name"])')
+mapfile -t all <<<"$all"
 trees=("$@")
 [ ${#trees[@]} -gt 0 ] || trees=("${all[@]}")
 for tree in "${trees[@]}"; do
     one_of "$tree" "${all[@]}" || die "no tree '$tree'; the trees: ${all[*]}"
 done
-
-scripts/deps.sh build tests clang mingw wine
 
 # tests/wine/i686.sh runs the i686 build by one of two routes: Debian's own
 # 32-bit wine where this kernel runs 32-bit programs (the native route), or

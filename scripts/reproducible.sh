@@ -35,7 +35,18 @@ report=$PWD/build/reprotest
 log=$report.log
 rm -rf "$report" "$log"
 work=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-reprotest.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# reprotest's own folders go under $work too. Ctrl-C reaches its disorderfs
+# as well, which may leave the mount behind for a moment or for good.
+mkdir "$work/tmp"
+clean_up() {
+    local mount
+    findmnt -rn -o TARGET | while read -r mount; do
+        mount=$(printf '%b' "$mount")
+        [[ $mount != "$work"/* ]] || fusermount -uz "$mount"
+    done
+    rm -rf "$work"
+}
+trap clean_up EXIT
 fresh_clone "$work/source" "$commit"
 # reprotest reads its control build as it keeps its own: the artifacts
 # under source-root/, at their paths in the source.
@@ -59,7 +70,7 @@ if ! unshare -r --uts true 2>/dev/null; then
 fi
 echo "Building $commit again under reprotest's variations (its output goes to $log)"
 # The build's steps shown as they start.
-if ! (cd "$work/source" && SOURCE_DATE_EPOCH=$epoch reprotest --store-dir "$report" "${vary[@]}" \
+if ! (cd "$work/source" && SOURCE_DATE_EPOCH=$epoch TMPDIR=$work/tmp reprotest --store-dir "$report" "${vary[@]}" \
     --control-build "$work/control" -c scripts/release.sh . \
     "$release_dir/SHA256SUMS $release_dir/$shipped_pattern") 2>&1 | tee "$log" | grep --line-buffered '^== '; then
     tail -n 40 "$log" >&2

@@ -308,7 +308,7 @@ holds_tested() {
     tested=$(tested_sum "$2") ||
         fail "$1: no passing test run of build/$2 is recorded ($(tested_record_path "$2")); scripts/test.sh $2 records one"
     [ "$3" = "$tested" ] ||
-        fail "$1 holds a program (sha256 $3) that is not the one whose tests passed in build/$2 (sha256 $tested): its sources, flags or libraries changed since; scripts/test.sh $2 tests it again"
+        fail "$1 holds a program (sha256 $3) that is not the one whose tests passed in build/$2 (sha256 $tested): the tests ran on other sources than the commit's (uncommitted changes?) or before the libraries changed; scripts/test.sh $2 on the clean commit tests it"
     echo "ok: $1 holds the program whose tests passed in build/$2"
     not_run "$2" | sed 's|^|    but this test of it did not run: |'
 }

@@ -13,12 +13,6 @@
 // program ended first (the last screen read, if any, is written all the
 // same), or when more than one such process runs; 2 on a usage error.
 //
-// Usage: console_screen --no-desktop <seconds>
-//
-// Waits up to <seconds> until no desktop process (explorer.exe) runs, so that
-// the next window opens on a desktop that its own opener starts, on its own
-// display. Exit status 0 then, 1 on a timeout.
-//
 // Usage: console_screen --window
 //
 // Opens a hidden window of its own and closes it again: exit status 0 when it
@@ -62,18 +56,6 @@ vector<PROCESSENTRY32> Processes()
     return all;
 }
 
-// The process ids of processes named `exeName`.
-vector<DWORD> FindNamed(const string& exeName)
-{
-    vector<DWORD> found;
-    for (const PROCESSENTRY32& process : Processes()) {
-        if (lstrcmpiA(process.szExeFile, exeName.c_str()) == 0) {
-            found.push_back(process.th32ProcessID);
-        }
-    }
-    return found;
-}
-
 // The process ids of processes named `exeName` whose parent is start.exe.
 vector<DWORD> FindStarted(const string& exeName)
 {
@@ -91,20 +73,6 @@ vector<DWORD> FindStarted(const string& exeName)
         }
     }
     return found;
-}
-
-// Waits until no desktop process (explorer.exe) runs; false after `limitMs`.
-bool WaitNoDesktop(unsigned long limitMs)
-{
-    const DWORD startMs = GetTickCount();
-    while (!FindNamed("explorer.exe").empty()) {
-        if (GetTickCount() - startMs >= limitMs) {
-            (void)fputs("console_screen: a desktop process still runs\n", stderr);
-            return false;
-        }
-        Sleep(50);
-    }
-    return true;
 }
 
 // Whether this process can open a window.
@@ -184,15 +152,11 @@ void Print(const vector<string>& rows)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && string(argv[1]) == "--no-desktop") {
-        return WaitNoDesktop(strtoul(argv[2], nullptr, 10) * 1000UL) ? 0 : 1;
-    }
     if (argc == 2 && string(argv[1]) == "--window") {
         return CanOpenWindow() ? 0 : 3;
     }
     if (argc != 4) {
         (void)fputs("usage: console_screen <program.exe> <text> <seconds>\n"
-                    "       console_screen --no-desktop <seconds>\n"
                     "       console_screen --window\n",
                     stderr);
         return 2;

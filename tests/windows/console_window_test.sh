@@ -40,28 +40,34 @@ done
 # shellcheck source=tests/lib.sh
 . "$(dirname "$0")/../lib.sh"
 make_tmp
-# Every Windows process of this run carries this mark in its environment, so
-# that the clean-up finds exactly ours, whatever else runs in the prefix
-# (scripts/test.sh's PWGEN_TEST_RUN marks all of its run's tests alike).
-PWGEN_CONSOLE_TEST_RUN=$tmp
-export PWGEN_CONSOLE_TEST_RUN
+# A wine prefix of this test's own (tests/wine/env.sh): its wine server, and
+# with it the desktop that the window opens on, serve no other test or run.
+# Its server keeps its folder in TMPDIR: that goes with $tmp too.
+PWGEN_WINE_OWN_PREFIX=$tmp/prefix
+TMPDIR=$tmp
+export PWGEN_WINE_OWN_PREFIX TMPDIR
 xvfb_pid=
 start_pid=
 
-# Unix process ids of this run's start.exe, program, console and cmd.
+# Unix process ids of the processes in that prefix, wine's own among them.
+in_prefix() {
+    grep -lazxF "WINEPREFIX=$PWGEN_WINE_OWN_PREFIX" /proc/[0-9]*/environ 2>/dev/null |
+        sed 's|^/proc/||; s|/environ$||'
+}
+
+# Those of start.exe, the program, its console and cmd.
 our_processes() {
-    grep -laF "PWGEN_CONSOLE_TEST_RUN=$tmp" /proc/[0-9]*/environ 2>/dev/null | while read -r env; do
-        dir=${env%/environ}
-        case $(tr '\0' ' ' 2>/dev/null <"$dir/cmdline") in
+    for pid in $(in_prefix); do
+        case $(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline") in
         *start.exe* | *conhost.exe* | *cmd.exe* | *"${exe##*/}"* | *"${screen##*/}"*)
-            echo "${dir#/proc/}"
+            echo "$pid"
             ;;
         esac
     done
 }
 
 cleanup() {
-    for pid in $(our_processes); do
+    for pid in $(in_prefix); do
         kill -KILL "$pid" 2>/dev/null
     done
     [ -n "$start_pid" ] && kill -KILL "$start_pid" 2>/dev/null
@@ -105,18 +111,11 @@ title=$(timeout -k 5 120 "$@" winepath -w "$exe" 2>"$tmp/winepath.err" </dev/nul
     fail "winepath failed"
 [ -n "$title" ] || fail "winepath gave no Windows path for $exe"
 
-# The window opens on the prefix's desktop, which shows on the display of the
-# process that opened the desktop. One opened without a display (a wine server
-# that starts up opens one for a second or so) or on an earlier display must
-# have closed first; nothing else in the prefix opens one meanwhile (the test
-# runs alone).
-timeout -k 5 60 "$@" "$screen" --no-desktop 30 </dev/null 2>"$tmp/screen.err" ||
-    fail "a desktop of wine's, not on this test's display, stayed open"
-
-# A wine that cannot open a window cannot run this test. The helper's hidden
-# window opens the desktop, now on this test's display.
+# A wine that cannot open a window cannot run this test; nor could one whose
+# desktop a process without a display opened, but in this test's prefix every
+# process has its display.
 status=0
-timeout -k 5 120 "$@" "$screen" --window </dev/null 2>>"$tmp/screen.err" || status=$?
+timeout -k 5 120 "$@" "$screen" --window </dev/null 2>"$tmp/screen.err" || status=$?
 case $status in
 0) ;;
 3)

@@ -13,8 +13,8 @@
 #                     screen; a test that needs a screen names its own in
 #                     PWGEN_WINE_DISPLAY (the console-window test names its
 #                     virtual one)
-# and defines pwgen_wine_prefix, the one way a launcher makes its prefix.
-# Each launcher sets WINEPREFIX itself, to a prefix of its own in the cache.
+# and defines pwgen_wine_prefix, the one way a launcher makes its prefix, a
+# prefix of its own in the cache, and sets WINEPREFIX.
 WINEDEBUG=${WINEDEBUG:--all}
 WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 export WINEDEBUG WINEDLLOVERRIDES
@@ -27,26 +27,38 @@ if [ -n "${PWGEN_WINE_DISPLAY:-}" ]; then
 fi
 
 # pwgen_wine_prefix <prefix> <wine loader> <wine server> [WINEARCH]
-# Makes the prefix once, marked by <prefix>/.made, and returns at once when it
-# is made. Whoever comes first makes it; the others wait on <prefix>.lock.
-# Silent unless it fails.
+# Makes the prefix once, marked by <prefix>/.made: whoever comes first makes
+# it; the others wait on <prefix>.lock. Then exports WINEPREFIX: the prefix,
+# or the one a test names in PWGEN_WINE_OWN_PREFIX, made from it the first
+# time. Silent unless it fails.
 pwgen_wine_prefix() {
-    [ ! -e "$1/.made" ] || return 0
-    mkdir -p "$1"
-    (
-        flock 9
-        [ ! -e "$1/.made" ] || exit 0
-        prefix=$1 arch=${4:-}
-        in_prefix() { env WINEPREFIX="$prefix" ${arch:+WINEARCH="$arch"} "$@"; }
-        # What a failed attempt left, and its server, go first. wineboot runs
-        # from a directory wine can map, or it complains; the server writes
-        # the registry out when it ends.
-        in_prefix "$3" -k 9>&- 2>/dev/null || true
-        find "$1" -mindepth 1 -delete
-        if ! log=$(cd / && in_prefix "$2" wineboot --init 9>&- </dev/null 2>&1 && in_prefix "$3" -w 9>&- 2>&1); then
-            printf 'making the wine prefix %s failed:\n%s\n' "$1" "$log" >&2
-            exit 1
-        fi
-        : >"$1/.made"
-    ) 9>"$1.lock"
+    if [ ! -e "$1/.made" ]; then
+        mkdir -p "$1"
+        (
+            flock 9
+            [ ! -e "$1/.made" ] || exit 0
+            prefix=$1 arch=${4:-}
+            in_prefix() { env WINEPREFIX="$prefix" ${arch:+WINEARCH="$arch"} "$@"; }
+            # What a failed attempt left, and its server, go first. wineboot runs
+            # from a directory wine can map, or it complains; the server writes
+            # the registry out when it ends.
+            in_prefix "$3" -k 9>&- 2>/dev/null || true
+            find "$1" -mindepth 1 -delete
+            if ! log=$(cd / && in_prefix "$2" wineboot --init 9>&- </dev/null 2>&1 && in_prefix "$3" -w 9>&- 2>&1); then
+                printf 'making the wine prefix %s failed:\n%s\n' "$1" "$log" >&2
+                exit 1
+            fi
+            : >"$1/.made"
+        ) 9>"$1.lock" || return
+    fi
+    WINEPREFIX=${PWGEN_WINE_OWN_PREFIX:-$1}
+    export WINEPREFIX
+    # A prefix of a test's own has a wine server, and with it a desktop, that
+    # no other run shares. Its registry is a copy, not a hard link, which the
+    # server would write into; its drive C: is the shared prefix's.
+    [ -e "$WINEPREFIX" ] || {
+        mkdir "$WINEPREFIX" &&
+            cp -a "$1"/*.reg "$1/.update-timestamp" "$1/dosdevices" "$WINEPREFIX" &&
+            ln -s "$1/drive_c" "$WINEPREFIX"
+    }
 }

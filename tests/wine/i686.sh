@@ -88,7 +88,6 @@ else
     fi
 fi
 pwgen_wine_prefix "$prefix" "$loader" "$server" win32 || fail "cannot make the wine prefix $prefix"
-export WINEPREFIX="$prefix"
 
 # A server for this prefix: started here when none runs. A new server session
 # starts wine's own background processes (services, the desktop), which would

@@ -9,7 +9,5 @@
 set -eu
 # shellcheck source=tests/wine/env.sh
 . "$(dirname "$0")/env.sh"
-WINEPREFIX=$pwgen_wine_cache/wine-x86_64
-export WINEPREFIX
-pwgen_wine_prefix "$WINEPREFIX" /usr/lib/wine/wine64 /usr/lib/wine/wineserver
+pwgen_wine_prefix "$pwgen_wine_cache/wine-x86_64" /usr/lib/wine/wine64 /usr/lib/wine/wineserver
 exec /usr/lib/wine/wine64 "$@"

@@ -127,6 +127,20 @@ for tree in "${trees[@]}"; do
     # (CTEST_CUSTOM_TESTS_IGNORE) whose record says the suite passed; the
     # project writes none.
     rm -f "$(tested_record_path "$tree")" "build/$tree"/ctest-results*.xml "build/$tree"/CTestCustom.{cmake,ctest}
+    # The first program a launcher runs makes its wine prefix in the cache,
+    # and the i686 one the emulated wine: a minute or more the first time,
+    # which inside ctest would pass without a word.
+    if [[ $tree == windows-* ]]; then
+        launcher=tests/wine/x86_64.sh
+        [ "$tree" = windows-x64 ] || launcher=tests/wine/i686.sh
+        routes=(0)
+        [ "$tree" = windows-x64 ] || [ "$native" = no ] || routes+=(1)
+        for emulated in "${routes[@]}"; do
+            echo "== $tree: readying wine in $cache (a minute or more the first time)"
+            PWGEN_I686_EMULATED=$emulated sh "$launcher" cmd /c exit 0 8>&- ||
+                fail "$launcher could not run wine's cmd (its output is above)"
+        done
+    fi
     # Linked again, against the libraries installed now; the tests listed
     # again; configured afresh from the preset alone.
     relink "$tree"

@@ -49,7 +49,7 @@ tree=$cache/wine-i686-tree
 qemu_floor=${PWGEN_I686_QEMU_FLOOR:-10.0.2}
 mkdir -p "$cache"
 
-fail() {
+give_up() {
     echo "wine-i686: $*" >&2
     exit 125
 }
@@ -81,13 +81,13 @@ else
             [ ! -d "$prefix" ] || WINEPREFIX=$prefix /usr/lib/wine/wineserver64 -k 9>&- 2>/dev/null || true
             log=$cache/wine-i686-tree.log
             sh "$here/i686-tree.sh" "$tree" "$qemu_floor" 9>&- </dev/null >"$log" 2>&1 ||
-                fail "cannot make the emulated wine in $tree: $(tail -n 1 "$log" | sed 's/^i686-tree: //'); the whole output is in $log"
+                give_up "cannot make the emulated wine in $tree: $(tail -n 1 "$log" | sed 's/^i686-tree: //'); the whole output is in $log"
         fi
         flock -u 9
         exec 9>&-
     fi
 fi
-pwgen_wine_prefix "$prefix" "$loader" "$server" win32 || fail "cannot make the wine prefix $prefix"
+pwgen_wine_prefix "$prefix" "$loader" "$server" win32 || give_up "cannot make the wine prefix $prefix"
 
 # A server for this prefix: started here when none runs. A new server session
 # starts wine's own background processes (services, the desktop), which would
@@ -119,16 +119,16 @@ notice = (b"Wine cannot find the FreeType font library.  To enable Wine to\n"
 sys.stdout.buffer.write(sys.stdin.buffer.read().replace(notice, b""))
 ' >&2
 }
-fifo_dir=$(mktemp -d) || fail "cannot make a directory for the standard error FIFO"
+fifo_dir=$(mktemp -d) || give_up "cannot make a directory for the standard error FIFO"
 trap 'rm -rf "$fifo_dir"' EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
-mkfifo "$fifo_dir/stderr" || fail "cannot make the standard error FIFO in $fifo_dir"
+mkfifo "$fifo_dir/stderr" || give_up "cannot make the standard error FIFO in $fifo_dir"
 notice <"$fifo_dir/stderr" &
 filter=$!
 set +e
 "$loader" "$@" 2>"$fifo_dir/stderr"
 status=$?
-wait "$filter" || fail "the filter of wine's notices on standard error failed"
+wait "$filter" || give_up "the filter of wine's notices on standard error failed"
 exit "$status"

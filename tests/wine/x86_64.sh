@@ -10,4 +10,8 @@ set -eu
 # shellcheck source=tests/wine/env.sh
 . "$(dirname "$0")/env.sh"
 pwgen_wine_prefix "$pwgen_wine_cache/wine-x86_64" /usr/lib/wine/wine64 /usr/lib/wine/wineserver
+# One server for all of a run's programs, kept 60 seconds after the last
+# one ends (3 by default): a program that comes while the server is ending
+# fails ("recvmsg: Connection reset by peer"). One already running stays.
+/usr/lib/wine/wineserver -p60 2>/dev/null || true
 exec /usr/lib/wine/wine64 "$@"

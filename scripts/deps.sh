@@ -59,12 +59,13 @@ done
 left=$((deadline - SECONDS > 0 ? deadline - SECONDS : 1))
 
 export DEBIAN_FRONTEND=noninteractive
-# apt's notes (debconf, dpkg) go to standard error even when all is well:
-# shown only when the installation fails.
+# apt's progress, a line a step, goes to standard output; its notes
+# (debconf, dpkg) go to standard error even when all is well: shown only when
+# the installation fails.
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-if ! { as_root apt-get update -qq &&
-    as_root apt-get install -y -qq -o DPkg::Lock::Timeout="$left" --no-install-recommends "${missing[@]}" </dev/null; } >"$log" 2>&1; then
+if ! { as_root apt-get update -q &&
+    as_root apt-get install -y -q -o DPkg::Lock::Timeout="$left" --no-install-recommends "${missing[@]}" </dev/null; } 2>"$log"; then
     cat "$log" >&2
     # Another Debian release may name a package otherwise, or not have it.
     for pkg in "${missing[@]}"; do

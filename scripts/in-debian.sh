@@ -36,8 +36,9 @@ work=$(mktemp -d "${TMPDIR:-/var/tmp}/pwgen-$release.XXXXXX")
 trap 'rm -rf --one-file-system "$work"' EXIT
 root=$work/root
 start=$(date +%s)
-if ! mmdebstrap --quiet --variant=apt --include=git,ca-certificates "$release" "$root" \
-    >"$work/mmdebstrap.log" 2>&1; then
+# Its progress lines ("I: ...") shown as they come, the rest on a failure.
+if ! mmdebstrap --variant=apt --include=git,ca-certificates "$release" "$root" 2>&1 |
+    tee "$work/mmdebstrap.log" | sed -un '/^I: /p'; then
     cat "$work/mmdebstrap.log" >&2
     die "mmdebstrap could not make a $release root"
 fi

@@ -84,7 +84,7 @@ fresh_clone "$work/source" "$commit"
 echo "Rebuilding $commit with SOURCE_DATE_EPOCH=$epoch in a fresh clone"
 # Its steps shown as they start; the rest of its output only on a failure.
 if ! (cd "$work/source" && SOURCE_DATE_EPOCH=$epoch scripts/release.sh) 2>&1 | tee "$work/release.log" |
-    grep --line-buffered '^== '; then
+    sed -un '/^== /p'; then
     tail -n 30 "$work/release.log" >&2
     die "the rebuild of $commit failed (its scripts/release.sh; the end of its output is above)"
 fi

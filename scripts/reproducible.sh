@@ -72,7 +72,7 @@ echo "Building $commit again under reprotest's variations (its output goes to $l
 # The build's steps shown as they start.
 if ! (cd "$work/source" && SOURCE_DATE_EPOCH=$epoch TMPDIR=$work/tmp reprotest --store-dir "$report" "${vary[@]}" \
     --control-build "$work/control" -c scripts/release.sh . \
-    "$release_dir/SHA256SUMS $release_dir/$shipped_pattern") 2>&1 | tee "$log" | grep --line-buffered '^== '; then
+    "$release_dir/SHA256SUMS $release_dir/$shipped_pattern") 2>&1 | tee "$log" | sed -un '/^== /p'; then
     tail -n 40 "$log" >&2
     if ls "$report"/*.diffoscope.out >/dev/null 2>&1; then
         echo "diffoscope's report: $(ls "$report"/*.diffoscope.out)" >&2

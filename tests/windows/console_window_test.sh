@@ -42,10 +42,10 @@ done
 make_tmp
 # A wine prefix of this test's own (tests/wine/env.sh): its wine server, and
 # with it the desktop that the window opens on, serve no other test or run.
-# Its server keeps its folder in TMPDIR: that goes with $tmp too.
+# shellcheck source=tests/wine/env.sh
+. "$(dirname "$0")/../wine/env.sh"
 PWGEN_WINE_OWN_PREFIX=$tmp/prefix
-TMPDIR=$tmp
-export PWGEN_WINE_OWN_PREFIX TMPDIR
+export PWGEN_WINE_OWN_PREFIX
 xvfb_pid=
 start_pid=
 
@@ -75,6 +75,7 @@ cleanup() {
         kill "$xvfb_pid" 2>/dev/null
         wait "$xvfb_pid" 2>/dev/null
     fi
+    pwgen_remove_server_folders "$PWGEN_WINE_OWN_PREFIX"
     rm -rf "$tmp"
 }
 # In the place of make_tmp's, as it removes $tmp too.

@@ -20,7 +20,9 @@ WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 export WINEDEBUG WINEDLLOVERRIDES
 # shellcheck disable=SC2034 # used by the scripts that source this one
 pwgen_wine_cache=${XDG_CACHE_HOME:-${HOME:?}/.cache}/password-generator
-unset WINEARCH WINELOADER WINESERVER WINEDLLPATH WINEPREFIX DISPLAY WAYLAND_DISPLAY
+# No TMPDIR: Debian 13's wine 10 aborts ("free(): invalid pointer") in every
+# program while it is set. Wine's servers keep their folders in /tmp.
+unset WINEARCH WINELOADER WINESERVER WINEDLLPATH WINEPREFIX DISPLAY WAYLAND_DISPLAY TMPDIR
 if [ -n "${PWGEN_WINE_DISPLAY:-}" ]; then
     DISPLAY=$PWGEN_WINE_DISPLAY
     export DISPLAY
@@ -61,4 +63,18 @@ pwgen_wine_prefix() {
             cp -a "$1"/*.reg "$1/.update-timestamp" "$1/dosdevices" "$WINEPREFIX" &&
             ln -s "$1/drive_c" "$WINEPREFIX"
     }
+}
+
+# pwgen_remove_server_folders <prefix>: removes the folders that wine servers
+# of <prefix> kept, server-<device>-<inode> (the prefix folder's, in
+# hexadecimal) in a /tmp/wine-XXXXXX folder, and that folder once empty (a
+# prefix may have left one in more than one). Its servers must have ended.
+pwgen_remove_server_folders() {
+    [ -d "$1" ] || return 0
+    set -- "server-$(stat -c %D "$1")-$(printf %x "$(stat -c %i "$1")")"
+    for dir in /tmp/wine-*/"$1"; do
+        [ -d "$dir" ] || continue
+        rm -rf "$dir" || return 1
+        rmdir "${dir%/*}" 2>/dev/null || true
+    done
 }

@@ -137,7 +137,7 @@ for tree in "${trees[@]}"; do
         [ "$tree" = windows-x64 ] || [ "$native" = no ] || routes+=(1)
         for emulated in "${routes[@]}"; do
             echo "== $tree: readying wine in $cache (a minute or more the first time)"
-            PWGEN_I686_EMULATED=$emulated sh "$launcher" cmd /c exit 0 8>&- ||
+            PWGEN_I686_EMULATED=$emulated timeout --foreground -k 10 300 sh "$launcher" cmd /c exit 0 8>&- ||
                 fail "$launcher could not run wine's cmd (its output is above)"
         done
     fi

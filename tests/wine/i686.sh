@@ -120,15 +120,29 @@ sys.stdout.buffer.write(sys.stdin.buffer.read().replace(notice, b""))
 ' >&2
 }
 fifo_dir=$(mktemp -d) || give_up "cannot make a directory for the standard error FIFO"
+program=
 trap 'rm -rf "$fifo_dir"' EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
+# Ctrl-C, a HUP or a TERM ends the program too: an emulated wine program can
+# wait on its server without end, and sh would wait for it first.
+# shellcheck disable=SC2317 # called by the traps below
+stop() {
+    [ -z "$program" ] || kill -KILL "$program" 2>/dev/null
+    exit "$1"
+}
+trap 'stop 129' HUP
+trap 'stop 130' INT
+trap 'stop 143' TERM
 mkfifo "$fifo_dir/stderr" || give_up "cannot make the standard error FIFO in $fifo_dir"
 notice <"$fifo_dir/stderr" &
 filter=$!
 set +e
-"$loader" "$@" 2>"$fifo_dir/stderr"
+# In the background, to be waited for: its standard input passed on, as sh
+# would give a background command the null device.
+exec 3<&0
+"$loader" "$@" <&3 3<&- 2>"$fifo_dir/stderr" &
+program=$!
+exec 3<&-
+wait "$program"
 status=$?
 wait "$filter" || give_up "the filter of wine's notices on standard error failed"
 exit "$status"

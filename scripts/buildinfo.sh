@@ -28,6 +28,8 @@ deb=$(the_one .deb)
 package=$(dpkg-deb -f "$deb" Package)
 version=$(dpkg-deb -f "$deb" Version)
 maintainer=$(dpkg-deb -f "$deb" Maintainer)
+section=$(dpkg-deb -f "$deb" Section)
+priority=$(dpkg-deb -f "$deb" Priority)
 build_arch=$(dpkg --print-architecture)
 record=${package}_${version}_$build_arch.buildinfo
 
@@ -57,7 +59,7 @@ printf 'Source: %s\nBuild-Depends: %s\n\nPackage: %s\nArchitecture: %s\n' \
 printf '%s (%s) unstable; urgency=medium\n\n  * Release.\n\n -- %s  %s\n' "$package" "$version" \
     "$maintainer" "$(LC_ALL=C date -u -R -d "@$SOURCE_DATE_EPOCH")" >"$info/debian/changelog"
 find "$release_dir" -maxdepth 1 -type f -name "$shipped_pattern" ! -name '*.buildinfo' \
-    -printf '%f utils optional\n' | LC_ALL=C sort >"$info/debian/files"
+    -printf "%f $section $priority\n" | LC_ALL=C sort >"$info/debian/files"
 out=$PWD/$release_dir
 (cd "$info" && env -i PATH="$PATH" SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" \
     dpkg-genbuildinfo --build=any -u"$out" -O) |

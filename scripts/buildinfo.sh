@@ -40,15 +40,12 @@ trap 'rm -rf "$info"' EXIT
 mkdir "$info/debian"
 roots=$(list_packages "$@")
 mapfile -t roots <<<"$roots"
-# Each installed package's name on a line of its own, then its files, each
-# on a line that starts with a space.
-# shellcheck disable=SC2016 # dpkg-query's own ${field} placeholders
-files=$(dpkg-query -W -f='${binary:Package}\n${db-fsys:Files}')
 for plugin in /usr/lib/bfd-plugins/*; do
     [ -e "$plugin" ] || continue
-    mapfile -t pkgs < <(awk -v path=" $plugin" '!/^ / { pkg = $0 } $0 == path { print pkg }' <<<"$files")
-    if [ ${#pkgs[@]} -gt 0 ]; then
-        roots+=("${pkgs[@]}")
+    # "<package>[, <package>...]: <path>", or status 1 when no package has it.
+    if owners=$(dpkg-query -S "$plugin" 2>/dev/null | sed '/^diversion /d; s/: .*//; s/,//g'); then
+        read -ra owners <<<"$owners"
+        roots+=("${owners[@]}")
     else
         echo "note: $plugin, which binutils loads, belongs to no package: the record cannot name it"
     fi
@@ -63,4 +60,5 @@ find "$release_dir" -maxdepth 1 -type f -name "$shipped_pattern" ! -name '*.buil
 out=$PWD/$release_dir
 (cd "$info" && env -i PATH="$PATH" SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" \
     dpkg-genbuildinfo --build=any -u"$out" -O) |
-    sed -e '/^Build-Date:/d' -e '/^Build-Path:/d' -e "/^Version:/a Git-Commit: $commit" >"$out/$record"
+    sed -e '/^Build-Date:/d' -e '/^Build-Path:/d' -e "/^Version:/a Git-Commit: $commit" >"$out/$record" ||
+    die "could not write the record $out/$record"

@@ -33,12 +33,12 @@ trap 'exit 143' TERM
 # PATH that finds other programs first. The locale is C.UTF-8, so that a
 # clone's path may hold any letters. HOME, XDG_CONFIG_HOME and SUDO_UID
 # still lead git to the user's settings and ownership allowances, which
-# change no byte built.
+# change no byte built, and GNUPGHOME gpg to the user's keys.
 clean_env_words() {
     local name
     clean=(PATH=/usr/sbin:/usr/bin:/sbin:/bin LC_ALL=C.UTF-8)
-    for name in HOME USER LOGNAME SUDO_UID TERM CI TMPDIR XDG_CACHE_HOME XDG_CONFIG_HOME SOURCE_DATE_EPOCH \
-        CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL PWGEN_I686_QEMU_FLOOR; do
+    for name in HOME USER LOGNAME SUDO_UID TERM CI TMPDIR XDG_CACHE_HOME XDG_CONFIG_HOME GNUPGHOME \
+        SOURCE_DATE_EPOCH CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL PWGEN_I686_QEMU_FLOOR; do
         [ -z "${!name+set}" ] || clean+=("$name=${!name}")
     done
     # A clock faked by libfaketime (as reprotest's time variation fakes it)
@@ -156,8 +156,9 @@ sha256() {
 }
 
 # fresh_clone DIR REV: a clone of this one in DIR, REV checked out detached.
-# No git setting of the system's or the user's (core.autocrlf, say) changes
-# what it holds, but for their ownership allowances (safe.directory), so
+# No git setting or attributes file of the system's or the user's
+# (core.autocrlf, working-tree-encoding) changes what it holds, but for
+# their ownership allowances (safe.directory), so
 # that a clone owned by another user can be cloned where the user allows it;
 # and its first branch is named, so that git has no hint to give about a
 # detached HEAD.
@@ -179,8 +180,8 @@ fresh_clone() {
         git -c init.defaultBranch=release clone -q --template= --no-hardlinks --no-checkout . "$1" ||
         { rm -f "$config"; return 1; }
     rm -f "$config"
-    GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null \
-        git -C "$1" -c advice.detachedHead=false checkout -q --detach "$2"
+    GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null GIT_ATTR_NOSYSTEM=1 git -C "$1" \
+        -c core.attributesFile=/dev/null -c advice.detachedHead=false checkout -q --detach "$2"
 }
 
 # own_repository: dies unless this folder is the top of a git clone with a
@@ -254,28 +255,75 @@ the_one() {
     fi
     printf '%s\n' "${found[0]}"
 }
-# read_record FILE WHAT: what a release's record holds, read with Debian's
-# own parser of .buildinfo files (python3-debian): its commit, epoch
-# (SOURCE_DATE_EPOCH), arch, tainted (Build-Tainted-By, a word a line) or
-# packages (Installed-Build-Depends, "name version" a line).
+# read_record FILE WHAT: what a release's record holds, once every field it
+# is read for has the form Debian gives it: its commit, epoch
+# (SOURCE_DATE_EPOCH), arch, count (of its packages) or name (the one it
+# must have, <Source>_<Version>_<arch>.buildinfo). A record may come from
+# anyone: a field of another form ends it, naming the field, with status 2.
+# read_record FILE differences OTHER: how OTHER's packages
+# (Installed-Build-Depends) and Build-Tainted-By differ from FILE's.
 read_record() {
-    /usr/bin/python3 - "$@" <<'PY'
-import sys
-from debian.deb822 import BuildInfo
-path, what = sys.argv[1:]
-with open(path, encoding="utf-8") as f:
-    info = BuildInfo(f)
-if what == "packages":
-    for relation in info.relations["installed-build-depends"]:
-        for alt in relation:
-            name = alt["name"] + (":" + alt["archqual"] if alt.get("archqual") else "")
-            print(name, alt["version"][1] if alt.get("version") else "")
-elif what == "epoch":
-    print(info.get_environment().get("SOURCE_DATE_EPOCH", ""))
-elif what == "tainted":
-    print("\n".join(info.get("Build-Tainted-By", "").split()))
+    /usr/bin/python3 - "${0##*/}" "$@" <<'PY'
+import re, signal, sys
+from debian.deb822 import Deb822
+signal.signal(signal.SIGINT, signal.SIG_DFL)
+NAME = r"[a-z0-9][a-z0-9+.-]+(?::[a-z0-9][a-z0-9-]*)?"
+VERSION = r"(?:[0-9]+:[0-9][A-Za-z0-9.+~:-]*|[0-9][A-Za-z0-9.+~-]*)"
+FORMS = {"Source": NAME, "Version": VERSION, "Build-Architecture": r"[a-z0-9][a-z0-9-]*",
+         "Git-Commit": r"[0-9a-f]{40}(?:[0-9a-f]{24})?"}
+def refuse(path, why):
+    print(f"{sys.argv[1]}: the record {path.rsplit('/', 1)[-1]!a} {why}", file=sys.stderr)
+    sys.exit(2)
+def read(path):
+    try:
+        with open(path, "rb") as f:
+            data = f.read((1 << 20) + 1)
+        if len(data) > 1 << 20:
+            refuse(path, "is larger than a record can be (1 MiB)")
+        fields = Deb822(data.decode("utf-8"))
+    except (OSError, ValueError) as e:
+        refuse(path, f"cannot be read: {e}")
+    got = {}
+    for field, form in FORMS.items():
+        value = fields.get(field, "")
+        if not re.fullmatch(form, value):
+            refuse(path, f"has a {field} field, {value[:80]!a}, not of the form a {field} has")
+        got[field] = value
+    epochs = re.findall(r'^\s*SOURCE_DATE_EPOCH="([^"]*)"$', fields.get("Environment", ""), re.M)
+    if len(epochs) != 1 or not re.fullmatch(r"[0-9]{1,10}", epochs[0]):
+        refuse(path, "states no SOURCE_DATE_EPOCH=\"<seconds>\" in its Environment field")
+    got["epoch"] = epochs[0]
+    got["packages"] = {}
+    for entry in fields.get("Installed-Build-Depends", "").split(","):
+        m = re.fullmatch(rf"\s*({NAME}) \(= ({VERSION})\)\s*", entry)
+        if not m:
+            refuse(path, f"has an Installed-Build-Depends entry, {entry.strip()[:80]!a}, that is not '<package> (= <version>)'")
+        got["packages"][m[1]] = m[2]
+    got["tainted"] = fields.get("Build-Tainted-By", "").split()
+    for word in got["tainted"]:
+        if not re.fullmatch(r"[a-z0-9][a-z0-9-]*", word):
+            refuse(path, f"has a Build-Tainted-By word, {word[:80]!a}, that is not a tainted-by word")
+    return got
+path, what, *other = sys.argv[2:]
+record = read(path)
+if what == "differences":
+    now = read(other[0])
+    was, here = record["packages"], now["packages"]
+    for name in sorted(was.keys() | here.keys()):
+        if name not in here:
+            print(f"package {name}: recorded {was[name]}, missing here")
+        elif name not in was:
+            print(f"package {name}: not recorded, installed {here[name]}")
+        elif was[name] != here[name]:
+            print(f"package {name}: recorded {was[name]}, installed {here[name]}")
+    if record["tainted"] != now["tainted"]:
+        print(f"Build-Tainted-By: recorded '{' '.join(record['tainted'])}', here '{' '.join(now['tainted'])}'")
+elif what == "count":
+    print(len(record["packages"]))
+elif what == "name":
+    print(f"{record['Source']}_{record['Version']}_{record['Build-Architecture']}.buildinfo")
 else:
-    print(info.get({"commit": "Git-Commit", "arch": "Build-Architecture"}[what], ""))
+    print(record[{"commit": "Git-Commit", "arch": "Build-Architecture"}.get(what, what)])
 PY
 }
 

@@ -11,6 +11,12 @@
 # as a user who may use sudo: it installs the packages it lacks. The full
 # accounts go to build/rebuild-report.
 #
+# Nothing of FOLDER is trusted: a name or value not of its form (a file
+# name, a sum, the record's fields) is refused, naming it, before anything
+# is built, and none reaches the shell as code. Files that SHA256SUMS does
+# not list are named, not checked. It runs in the clean environment
+# (scripts/lib.sh), so the caller's git variables reach no repository.
+#
 # Exit status: 0 when every file of SHA256SUMS, and SHA256SUMS, came out
 # identical; 1 when one differs, and only then; 2 when the release cannot be
 # checked.
@@ -18,6 +24,9 @@ set -euo pipefail
 here=$(pwd)
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
+[ $# -eq 1 ] || die "usage: scripts/rebuild.sh FOLDER (a release's files, SHA256SUMS and its .buildinfo)"
+folder=$(cd "$here" && cd -- "$1" 2>/dev/null && pwd) || die "$1 is not a folder"
+rerun_in_clean_env "$folder"
 
 # Status 1 is the verdict "a file differs" alone: any other failure is 2.
 verdict=
@@ -31,10 +40,9 @@ fi
 exit "$status"' EXIT
 own_repository
 
-[ $# -eq 1 ] || die "usage: scripts/rebuild.sh FOLDER (a release's files, SHA256SUMS and its .buildinfo)"
-folder=$(cd "$here" && cd "$1" 2>/dev/null && pwd) || die "$1 is not a folder"
-
-# The files first: the record is only trusted when SHA256SUMS vouches for it.
+# A download may come from anyone: each name and value is checked for its
+# form before it is used (release_files, read_record), and the record is
+# trusted only once SHA256SUMS vouches for it.
 files=$(release_files "$folder")
 mapfile -t files <<<"$files"
 records=()
@@ -44,9 +52,18 @@ for file in "${files[@]}"; do
     fi
     [[ $file != *.buildinfo ]] || records+=("$file")
 done
-[ ${#records[@]} -gt 0 ] || die "$folder/SHA256SUMS lists no build record (*.buildinfo): it cannot be rebuilt"
-[ ${#records[@]} -eq 1 ] || die "$folder/SHA256SUMS lists more than one build record: ${records[*]}"
+[ ${#records[@]} -eq 1 ] || die "$folder/SHA256SUMS lists ${#records[@]} build records (*.buildinfo), not one: ${records[*]}"
 record=$folder/${records[0]}
+unlisted=()
+shopt -s nullglob dotglob
+for path in "$folder"/*; do
+    file=${path##*/}
+    [ "$file" = SHA256SUMS ] || one_of "$file" "${files[@]}" || unlisted+=("$(LC_ALL=C printf %q "$file")")
+done
+shopt -u nullglob dotglob
+if [ ${#unlisted[@]} -gt 0 ]; then
+    echo "note: not checked, as SHA256SUMS does not list them: ${#unlisted[@]} in $folder: ${unlisted[*]:0:10}$([ ${#unlisted[@]} -le 10 ] || echo ' ...')"
+fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-rebuild.XXXXXX")
 sums_text "$folder" >"$work/SHA256SUMS"
 if ! cmp -s "$work/SHA256SUMS" "$folder/SHA256SUMS"; then
@@ -59,24 +76,23 @@ if ! cmp -s "$work/SHA256SUMS" "$folder/SHA256SUMS"; then
         elif grep -q '^\[GNUPG:\] NO_PUBKEY ' "$work/gpg"; then
             echo "signature: not checked: the signer's key ($(sed -n 's/^\[GNUPG:\] NO_PUBKEY //p' "$work/gpg")) is not in your keyring"
         else
-            grep -v '^\[GNUPG:\]' "$work/gpg" >&2 || true
+            grep -v '^\[GNUPG:\]' "$work/gpg" | head -n 20 >&2 || true
             die "the signature of $folder/SHA256SUMS does not hold (gpg's output is above)"
         fi
     fi
 fi
 if ! sums=$(cd "$folder" && LC_ALL=C sha256sum --check --strict "$work/SHA256SUMS" 2>&1); then
-    failed=$(grep -v ': OK$' <<<"$sums" | grep -v '^sha256sum: WARNING' | tr '\n' ';')
+    failed=$(grep -v ': OK$' <<<"$sums" | grep -v '^sha256sum: WARNING' | head -n 5 | tr '\n' ';')
     die "$folder/SHA256SUMS does not match its files: ${failed%;}"
 fi
 
 scripts/deps.sh rebuild || die "the packages it needs could not be installed (apt's output is above)"
-
+record_name=$(read_record "$record" name)
+[[ $record_name == password-generator_* ]] || die "${record##*/} is the record of another package: its fields name it $record_name"
+[ "$record_name" = "${record##*/}" ] || die "${record##*/} is named otherwise than its fields say, $record_name: a record renamed"
 commit=$(read_record "$record" commit)
 epoch=$(read_record "$record" epoch)
 build_arch=$(read_record "$record" arch)
-[[ $commit =~ ^[0-9a-f]{40}([0-9a-f]{24})?$ ]] ||
-    die "${record##*/} names no commit: its Git-Commit, '$commit', is not a full hex commit id"
-[[ $epoch =~ ^[0-9]+$ ]] || die "${record##*/} states no SOURCE_DATE_EPOCH in its Environment field"
 [ "$build_arch" = "$(dpkg --print-architecture)" ] ||
     die "${record##*/} was built on $build_arch; this machine is $(dpkg --print-architecture)"
 fresh_clone "$work/source" "$commit"
@@ -90,50 +106,26 @@ if ! (cd "$work/source" && SOURCE_DATE_EPOCH=$epoch scripts/release.sh) 2>&1 | t
 fi
 rebuilt=$work/source/build/packages
 
-# The build environment: each recorded package whose version here, as the
-# rebuild's own record found it, is another, or which is not there at all.
-recorded_packages() { read_record "$1" packages; }
-declare -A now
-rebuilt_record=$rebuilt/${record##*/}
-if [ -f "$rebuilt_record" ]; then
-    while read -r name version; do now[$name]=$version; done < <(recorded_packages "$rebuilt_record")
-fi
-# Where the full accounts go: this list, and diffoscope's reports below.
+# Where the full accounts go: the list of how the build environment
+# differs (each recorded package at another version here, or missing, and
+# what dpkg-genbuildinfo noted beyond the packages, such as programs in
+# /usr/local), and diffoscope's reports below.
 reports=$PWD/build/rebuild-report
 rm -rf "$reports"
 mkdir -p "$reports"
-differences=()
-while read -r name version; do
-    if [ -z "${now[$name]+set}" ]; then
-        differences+=("package $name: recorded $version, missing here")
-    elif [ "${now[$name]}" != "$version" ]; then
-        differences+=("package $name: recorded $version, installed ${now[$name]}")
-    fi
-    unset "now[$name]"
-done < <(recorded_packages "$record")
-mapfile -t extra < <(printf '%s\n' "${!now[@]}" | LC_ALL=C sort)
-for name in "${extra[@]}"; do
-    [ -n "$name" ] || continue
-    differences+=("package $name: not recorded, installed ${now[$name]}")
-done
-changed=${#differences[@]}
-if [ "$changed" -eq 0 ]; then
-    echo "packages: all $(recorded_packages "$record" | wc -l) recorded versions installed"
+changed=0
+if [ ! -f "$rebuilt/$record_name" ]; then
+    echo "packages: not compared, as the rebuild made no $record_name"
 else
-    # A machine of another release differs in hundreds: the first ten here.
-    printf '%s\n' "${differences[@]}" >"$reports/packages.txt"
-    printf '%s\n' "${differences[@]:0:10}"
-    [ "$changed" -le 10 ] || echo "... and $((changed - 10)) more; all of them in $reports/packages.txt"
-fi
-# What dpkg-genbuildinfo noted about the machine beyond its packages, such
-# as programs in /usr/local, one word a line under Build-Tainted-By.
-tainted() { read_record "$1" tainted | tr '\n' ' '; }
-was=$(tainted "$record")
-here=
-[ ! -f "$rebuilt_record" ] || here=$(tainted "$rebuilt_record")
-if [ "$was" != "$here" ]; then
-    echo "Build-Tainted-By: recorded '${was% }', here '${here% }'"
-    changed=$((changed + 1))
+    read_record "$record" differences "$rebuilt/$record_name" >"$reports/packages.txt"
+    changed=$(wc -l <"$reports/packages.txt")
+    if [ "$changed" -eq 0 ]; then
+        echo "packages: all $(read_record "$record" count) recorded versions installed"
+    else
+        # A machine of another release differs in hundreds: the first ten here.
+        head -n 10 "$reports/packages.txt"
+        [ "$changed" -le 10 ] || echo "... and $((changed - 10)) more; all of them in $reports/packages.txt"
+    fi
 fi
 
 # report RELEASED REBUILT: where two files differ, in a few lines: the first
@@ -160,11 +152,11 @@ def leaves(node, path):
 report = json.load(open(sys.argv[1]))
 found = list(leaves(report, []))
 for line in [f"{len(found)} place(s)"] + found[:4]:
-    print("    " + line[:160])
+    print("    " + "".join(c if c.isprintable() else "?" for c in line[:160]))
 PY
         echo "    diffoscope's full report: $reports/$name.txt"
     else
-        echo "$name: different; diffoscope could not compare them (status $status: $(tail -n 1 "$reports/$name.err"))."
+        echo "$name: different; diffoscope could not compare them (status $status: $(tail -n 1 "$reports/$name.err" | cut -c 1-200))."
         echo "    The first bytes that differ (byte number, the release's, the rebuild's, in octal):"
         cmp -l "$1" "$2" 2>&1 | head -n 3 | sed 's/^/    /' || true
     fi
@@ -183,7 +175,7 @@ for file in "${files[@]}" SHA256SUMS; do
     else
         report "$released" "$rebuilt/$file"
         differ=$((differ + 1))
-        [ "$file" = SHA256SUMS ] || [ "$file" = "${record##*/}" ] || shipped_differ=$((shipped_differ + 1))
+        [ "$file" = SHA256SUMS ] || [ "$file" = "$record_name" ] || shipped_differ=$((shipped_differ + 1))
     fi
 done
 if [ "$differ" -gt 0 ]; then

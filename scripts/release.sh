@@ -13,7 +13,8 @@
 # gives the same bytes wherever and whenever it is built with the same
 # packages; scripts/rebuild.sh checks a release so. build/packages is
 # replaced only once the new release is whole: an interrupted or failed run
-# leaves the previous one, or none.
+# (a full disk, say) leaves it as it was. A second run in the same clone
+# while one is making a release is refused with status 2.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -40,8 +41,17 @@ fi
 umask 022
 
 mkdir -p build
+# One release at a time in a clone: two would swap into one folder.
+exec 9>build/release.lock
+flock -n 9 || die "another scripts/release.sh is making a release in this clone; wait for it to end"
 work=$(mktemp -d "$PWD/build/release.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+swapped=no
+finish() {
+    local status=$?
+    rm -rf "$work"
+    [ "$status" -eq 0 ] || [ "$swapped" = yes ] || echo "release.sh: no release made (status $status); $release_dir is as it was" >&2
+}
+trap finish EXIT
 # What the build's tools write to a temporary folder goes with it.
 mkdir "$work/tmp"
 export TMPDIR=$work/tmp
@@ -63,9 +73,9 @@ new=$work/source/$release_dir
     # Written last: it names a release that is whole.
     cd "$release_dir"
     find . -maxdepth 1 -type f -name "$shipped_pattern" -printf '%f\n' | LC_ALL=C sort |
-        xargs sha256sum >"$work/SHA256SUMS"
+        xargs sha256sum >"$work/SHA256SUMS" || die "could not write $work/SHA256SUMS"
     mv "$work/SHA256SUMS" SHA256SUMS
-)
+) 9>&-
 
 # What ships should be what was tested: scripts/test.sh records each tree's
 # program once its tests have passed, with the tests that did not run.
@@ -83,7 +93,17 @@ if sed -n '/^## \[Unreleased\]/,/^## [^[]/p' "$work/source/CHANGELOG.md" | grep 
     echo "note: CHANGELOG.md lists changes under [Unreleased]: this is a snapshot of $commit, not the release of its version"
 fi
 
-# Renames, which nothing interrupts halfway: the old release goes with $work.
-[ ! -e "$release_dir" ] || mv "$release_dir" "$work/previous"
-mv "$new" "$release_dir"
+# Two renames, with Ctrl-C, HUP and TERM ignored between them (by mv too),
+# so that build/packages is always one release whole; the old one goes
+# with $work.
+trap '' INT HUP TERM
+[ ! -e "$release_dir" ] || mv -T "$release_dir" "$work/previous"
+if ! mv -T "$new" "$release_dir"; then
+    [ ! -e "$work/previous" ] || mv -T "$work/previous" "$release_dir"
+    die "could not move the new release to $release_dir"
+fi
+swapped=yes
+trap 'exit 130' INT
+trap 'exit 129' HUP
+trap 'exit 143' TERM
 cat "$release_dir/SHA256SUMS"

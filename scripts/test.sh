@@ -22,7 +22,7 @@ cd "$(dirname "$0")/.."
 . scripts/lib.sh
 rerun_in_clean_env "$@"
 
-scripts/deps.sh build tests clang mingw wine
+scripts/deps.sh build tests clang mingw wine rebuild
 
 all=$(python3 -c 'import json
 for w in json.load(open("CMakePresets.json"))["workflowPresets"]:

@@ -152,4 +152,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Dependencies come from the binary itself: none for a fully static one.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Installed-Size as Debian counts it, whatever the file system.
+find_program(PWGEN_DPKG_DEB dpkg-deb REQUIRED)
+set(CPACK_PWGEN_DPKG_DEB ${PWGEN_DPKG_DEB})
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebRepack.cmake)
 include(CPack)

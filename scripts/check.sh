@@ -335,6 +335,7 @@ gate_deb() {
     found=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | LC_ALL=C sort) ||
         fail "dpkg-deb or tar could not list $deb (status $?)"
     same "what $deb installs" "$(LC_ALL=C sort <<'EOF'
+./
 ./usr/
 ./usr/bin/
 ./usr/bin/password-generator
@@ -364,6 +365,11 @@ EOF
         "$(sed -n 's/^\([A-Za-z0-9-]*\):.*/\1/p' <<<"$fields" | LC_ALL=C sort)"
     [ "$(dpkg-deb -f "$deb" Package)" = password-generator ] || fail "$deb is not the package password-generator:"$'\n'"$fields"
     [ "$(dpkg-deb -f "$deb" Section)" = utils ] || fail "$deb's section is not utils:"$'\n'"$fields"
+    # Installed-Size as dpkg-gencontrol counts the files it installs
+    # (deb-substvars(5)): each file's KiB rounded up, 1 for each folder.
+    found=$(dpkg-deb --fsys-tarfile "$deb" | tar -tv |
+        awk '{ kib += /^-/ ? int(($3 + 1023) / 1024) : 1 } END { print kib }')
+    [ "$(dpkg-deb -f "$deb" Installed-Size)" = "$found" ] || fail "$deb's Installed-Size is not $found:"$'\n'"$fields"
     # Any lintian finding fails, informational notes included. lintian exits
     # non-zero on an error-level finding; its complaint about running as root
     # goes to standard error, which is shown only when it finds nothing. It

@@ -78,10 +78,6 @@ for tree in "${release_trees[@]}"; do
         not_run "$tree" | sed "s|^|note: ${program##*/} passed its tests in build/$tree, but this one did not run: |"
     fi
 done
-# Changes under [Unreleased] are not in the version this release carries.
-if sed -n '/^## \[Unreleased\]/,/^## [^[]/p' "$work/source/CHANGELOG.md" | grep -q '^- '; then
-    echo "note: CHANGELOG.md lists changes under [Unreleased]: this is a snapshot of $commit, not the release of its version"
-fi
 
 # Renames, which nothing interrupts halfway: the old release goes with $work.
 [ ! -e "$release_dir" ] || mv "$release_dir" "$work/previous"

@@ -350,7 +350,7 @@ EOF
 )" "$found"
     found=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | LC_ALL=C sort) ||
         fail "dpkg-deb or tar could not list the control files of $deb (status $?)"
-    same "$deb's control files" $'./control\n./md5sums' "$found"
+    same "$deb's control files" $'./\n./control\n./md5sums' "$found"
     # Exactly these control fields: a fully static binary needs nothing, so
     # no Depends, Pre-Depends or the like.
     # The control file, in Debian's control-file format: a field's name

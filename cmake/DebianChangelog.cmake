@@ -1,12 +1,13 @@
 # Converts CHANGELOG.md into a Debian changelog (cmake -P script).
 #   -DCHANGELOG=<CHANGELOG.md> -DOUTPUT=<file> -DPACKAGE=<name>
-#   -DVERSION=<version the package carries> -DMAINTAINER=<"Name <address>">
+#   -DVERSION=<project()'s version> -DMAINTAINER=<"Name <address>">
 # Every "## <version> (<YYYY-MM-DD>)" heading becomes one entry and every
 # "- " item under it one "  * " line; the entry's date is the heading's
 # date at midnight UTC. The newest entry must be VERSION, so a release cannot
 # ship with a changelog that forgot it. A "## [Unreleased]" section above the
-# newest release is read by the same rules but left out: the package is
-# VERSION, and those changes are in no release yet. Any other "## " line above
+# newest release is read by the same rules but left out: those changes are in
+# no release yet, and a package that holds them is a snapshot, versioned
+# VERSION+git<date>.<commit> (Version.cmake). Any other "## " line above
 # the newest release is refused, so that nothing meant as a release is
 # dropped as part of the introduction.
 foreach(var CHANGELOG OUTPUT PACKAGE VERSION MAINTAINER)

@@ -10,6 +10,7 @@ include(GNUInstallDirs)
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VERSION ${PWGEN_VERSION})
 set(CPACK_PACKAGE_VENDOR "${PWGEN_COPYRIGHT_HOLDER}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/CPackProjectConfig.cmake.in
   ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake @ONLY)
@@ -38,8 +39,8 @@ if(WIN32)
   install(FILES ${docs}/LICENSE.txt ${docs}/README.txt DESTINATION .)
 
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${PWGEN_WINDOWS_SYSTEM})
-  # The name of what this tree ships, for scripts/release.sh and check.sh.
+  set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PWGEN_VERSION}-${PWGEN_WINDOWS_SYSTEM})
+  # The name of what this tree ships, for scripts/release.sh.
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/release-name CONTENT "${CPACK_PACKAGE_FILE_NAME}\n")
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
   find_program(PWGEN_STRIP_NONDETERMINISM strip-nondeterminism)
@@ -60,9 +61,8 @@ find_program(PWGEN_GZIP gzip REQUIRED)
 # and the licence as a machine-readable Debian copyright file.
 set(doc ${CMAKE_BINARY_DIR}/doc)
 file(CONFIGURE OUTPUT ${doc}/maintainer.txt CONTENT "${PWGEN_DEB_MAINTAINER}\n")
-# The manual page carries the version of project() and the date of the
-# newest release heading of CHANGELOG.md, "## <version> (<YYYY-MM-DD>)".
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+# The manual page carries the build's version (PWGEN_VERSION) and the date
+# of the newest release heading of CHANGELOG.md, "## <version> (<YYYY-MM-DD>)".
 file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md PWGEN_RELEASE_DATE
   REGEX "^## [0-9][^ ]* \\([0-9-]+\\)$" LIMIT_COUNT 1)
 if(NOT PWGEN_RELEASE_DATE MATCHES "\\(([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])\\)$")
@@ -144,12 +144,16 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE PWGEN_DEB_ARCH
   OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${PWGEN_DEB_ARCH})
-# The name of the bare program this tree ships, beside the .deb, for
-# scripts/release.sh and check.sh.
+# The name of the bare program this tree ships beside the .deb, for
+# scripts/release.sh.
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/release-name
-  CONTENT "${PROJECT_NAME}-${PROJECT_VERSION}-linux-${PWGEN_DEB_ARCH}\n")
+  CONTENT "${PROJECT_NAME}-${PWGEN_VERSION}-linux-${PWGEN_DEB_ARCH}\n")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Dependencies come from the binary itself: none for a fully static one.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Installed-Size as Debian counts it, whatever the file system.
+find_program(PWGEN_DPKG_DEB dpkg-deb REQUIRED)
+set(CPACK_PWGEN_DPKG_DEB ${PWGEN_DPKG_DEB})
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebRepack.cmake)
 include(CPack)

@@ -61,4 +61,4 @@ out=$PWD/$release_dir
 (cd "$info" && env -i PATH="$PATH" SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" \
     dpkg-genbuildinfo --build=any -u"$out" -O) |
     sed -e '/^Build-Date:/d' -e '/^Build-Path:/d' -e "/^Version:/a Git-Commit: $commit" >"$out/$record" ||
-    die "could not write the record $out/$record"
+    { rm -f "$out/$record"; die "could not write the record $out/$record"; }

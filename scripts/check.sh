@@ -63,11 +63,10 @@ windows_tree=build/windows-x64
 configure_trees() {
     [ -n "${host_sources+set}" ] && return
     # CMake's file API answers with each tree's toolchains, the compilers'
-    # own include directories among them (see implicit_includes), and its
-    # cache (cmake_value).
+    # own include directories among them (see implicit_includes).
     local tree
     for tree in "${release_trees[@]}"; do
-        configure "$tree" toolchains-v1 cache-v2
+        configure "$tree" toolchains-v1
     done
     mapfile -t host_sources < <(compiled_sources "$host_tree")
     mapfile -t windows_sources < <(compiled_sources "$windows_tree")
@@ -75,50 +74,44 @@ configure_trees() {
     [ ${#windows_sources[@]} -gt 0 ] || fail "$windows_tree/compile_commands.json lists none of our sources"
 }
 
-# The release under check, made by this run: linux, win64 and win32 name the
-# bare programs and the .zip archives, from each tree's release-name (made
-# by CMake from project()); deb the one .deb.
+# The release under check, made by this run, read from itself: deb the one
+# .deb its SHA256SUMS lists, version and deb_arch that package's; linux, win64
+# and win32 the names the README gives the bare programs and the .zip
+# archives of that version (gate_sums holds SHA256SUMS to them).
 out=$release_dir
-linux='' win64='' win32='' deb=''
+linux='' win64='' win32='' deb='' version='' deb_arch=''
 made_release=no
 load_names() {
-    [ -z "$linux" ] || return 0
+    [ -z "$deb" ] || return 0
     if [ "$made_release" = no ]; then
         echo "== release (made first, from HEAD)"
         gate_release
     fi
-    configure_trees
-    linux=$out/$(cat "$host_tree/release-name")
-    win64=$out/$(cat "$windows_tree/release-name")
-    win32=$out/$(cat build/windows-x86/release-name)
-    deb=$(the_one .deb)
+    local files
+    files=$(release_files "$out" | { grep '\.deb$' || true; })
+    [[ -n $files && $files != *$'\n'* ]] || fail "$out/SHA256SUMS lists not one .deb: ${files//$'\n'/ }"
+    deb=$out/$files
+    version=$(dpkg-deb -f "$deb" Version)
+    deb_arch=$(dpkg-deb -f "$deb" Architecture)
+    linux=$out/password-generator-$version-linux-$deb_arch
+    win64=$out/password-generator-$version-win64
+    win32=$out/password-generator-$version-win32
 }
 
-# file_api TREE KIND: what CMake's file API answered for TREE about KIND
-# (toolchains, cache), as python3 reads it: implicit_includes and
-# cmake_value below.
-file_api() {
-    python3 - "$1/.cmake/api/v1/reply" "$2" "${3:-}" <<'PY'
+# implicit_includes TREE: the C++ compiler's own include directories, one a
+# line, as CMake's file API answered when it configured TREE.
+implicit_includes() {
+    python3 - "$1/.cmake/api/v1/reply" <<'PY'
 import glob, json, os, sys
-reply, kind, name = sys.argv[1:]
+reply = sys.argv[1]
 index = max(glob.glob(os.path.join(reply, "index-*.json")))
 for obj in json.load(open(index))["objects"]:
-    if obj["kind"] != kind:
-        continue
-    data = json.load(open(os.path.join(reply, obj["jsonFile"])))
-    if kind == "toolchains":
-        for toolchain in data["toolchains"]:
+    if obj["kind"] == "toolchains":
+        for toolchain in json.load(open(os.path.join(reply, obj["jsonFile"])))["toolchains"]:
             if toolchain["language"] == "CXX":
                 print("\n".join(toolchain["compiler"]["implicit"]["includeDirectories"]))
-    else:
-        print("\n".join(entry["value"] for entry in data["entries"] if entry["name"] == name))
 PY
 }
-# implicit_includes TREE: the C++ compiler's own include directories, one a
-# line, as CMake found them when it configured TREE.
-implicit_includes() { file_api "$1" toolchains; }
-# cmake_value TREE NAME: a variable of TREE's CMake cache.
-cmake_value() { file_api "$1" cache "$2"; }
 
 # A C or C++ file under an extension the gates do not list (.cc, .hpp, .C,
 # .CPP, ...) would be neither formatted nor analysed: it is refused. The
@@ -211,10 +204,15 @@ gate_shellcheck() {
     run shellcheck -x "${files[@]}" .ci/run
 }
 
-# The page as it ships, with the version filled in.
+# The page as it ships in the .deb: its header names the package's version.
 gate_manual() {
-    configure_trees
-    local page=$host_tree/doc/password-generator.1 warnings text
+    load_names
+    local page=build/check/password-generator.1 warnings text
+    mkdir -p build/check
+    dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/man/man1/password-generator.1.gz |
+        gzip -dc >"$page" || fail "could not read the manual page from $deb"
+    [[ $(head -n 1 "$page") == '.TH PASSWORD-GENERATOR 1 '*' "password-generator '"$version"'" "User Commands"' ]] ||
+        fail "the manual page's header does not name version $version: $(head -n 1 "$page")"
     warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1) || fail "groff exited with status $?:"$'\n'"$warnings"
     [ -z "$warnings" ] || fail "groff's warnings on $page:"$'\n'"$warnings"
     text=$(MANWIDTH=80 man -l "$page" 2>&1) || fail "man exited with status $?:"$'\n'"$text"
@@ -282,17 +280,15 @@ PY
     echo "ok: the programs in $out are stripped"
 }
 
-# SHA256SUMS names exactly the files that ship, by the names CMake gives
-# them, each once, and every sum in it holds: a file left out would be one
-# a user cannot check.
+# SHA256SUMS names exactly the files that ship, by the README's names for
+# the .deb's version, each once, and every sum in it holds: a file left out
+# would be one a user cannot check.
 gate_sums() {
     load_names
     local shipped listed check
-    shipped=$(printf '%s\n' "$deb" "${deb%.deb}.buildinfo" "$linux" "$win64.zip" "$win64.exe" \
+    shipped=$(printf '%s\n' "password-generator_${version}_$deb_arch."{deb,buildinfo} "$linux" "$win64.zip" "$win64.exe" \
         "$win32.zip" "$win32.exe" | sed 's|.*/||' | LC_ALL=C sort)
-    [ -f "$out/SHA256SUMS" ] || fail "no $out/SHA256SUMS"
-    listed=$(release_files "$out")
-    listed=$(LC_ALL=C sort <<<"$listed")
+    listed=$(release_files "$out" | LC_ALL=C sort)
     same "the files $out/SHA256SUMS lists" "$shipped" "$listed"
     same "what $out holds, which is published whole" "$(printf '%s\nSHA256SUMS\n' "$shipped" | LC_ALL=C sort)" \
         "$(find "$out" -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort)"
@@ -335,6 +331,7 @@ gate_deb() {
     found=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | LC_ALL=C sort) ||
         fail "dpkg-deb or tar could not list $deb (status $?)"
     same "what $deb installs" "$(LC_ALL=C sort <<'EOF'
+./
 ./usr/
 ./usr/bin/
 ./usr/bin/password-generator
@@ -353,7 +350,7 @@ EOF
 )" "$found"
     found=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | LC_ALL=C sort) ||
         fail "dpkg-deb or tar could not list the control files of $deb (status $?)"
-    same "$deb's control files" $'./control\n./md5sums' "$found"
+    same "$deb's control files" $'./\n./control\n./md5sums' "$found"
     # Exactly these control fields: a fully static binary needs nothing, so
     # no Depends, Pre-Depends or the like.
     # The control file, in Debian's control-file format: a field's name
@@ -364,6 +361,11 @@ EOF
         "$(sed -n 's/^\([A-Za-z0-9-]*\):.*/\1/p' <<<"$fields" | LC_ALL=C sort)"
     [ "$(dpkg-deb -f "$deb" Package)" = password-generator ] || fail "$deb is not the package password-generator:"$'\n'"$fields"
     [ "$(dpkg-deb -f "$deb" Section)" = utils ] || fail "$deb's section is not utils:"$'\n'"$fields"
+    # Installed-Size as dpkg-gencontrol counts the files it installs
+    # (deb-substvars(5)): each file's KiB rounded up, 1 for each folder.
+    found=$(dpkg-deb --fsys-tarfile "$deb" | tar -tv |
+        awk '{ kib += /^-/ ? int(($3 + 1023) / 1024) : 1 } END { print kib }')
+    [ "$(dpkg-deb -f "$deb" Installed-Size)" = "$found" ] || fail "$deb's Installed-Size is not $found:"$'\n'"$fields"
     # Any lintian finding fails, informational notes included. lintian exits
     # non-zero on an error-level finding; its complaint about running as root
     # goes to standard error, which is shown only when it finds nothing. It
@@ -382,24 +384,24 @@ EOF
 }
 
 gate_zips() {
-    local entry zip arch expected text listing lines crlf version others
+    local entry zip system processor commit expected text listing lines crlf others
     load_names
-    version=$(cmake_value "$windows_tree" CMAKE_PROJECT_VERSION)
-    [ -n "$version" ] || fail "no CMAKE_PROJECT_VERSION in $windows_tree's CMake cache"
-    for entry in "$win64.zip|windows-x64|64-bit (x86_64)" "$win32.zip|windows-x86|32-bit (i686)"; do
-        IFS='|' read -r zip tree arch <<<"$entry"
-        # README.txt is packaging/windows/README.txt as CMake filled it in
-        # for the tree, in CRLF lines: for this version and this archive's
-        # processor, and naming the archive as its own download (a placeholder
-        # CMake does not know comes out empty).
-        expected=build/$tree/windows-docs/README.txt
+    commit=$(sed -n 's/^Git-Commit: //p' "$out/password-generator_${version}_$deb_arch.buildinfo")
+    [[ $commit =~ ^[0-9a-f]{40}$ ]] || fail "the release's record names no commit (Git-Commit: '$commit')"
+    for entry in "$win64.zip|win64|64-bit (x86_64)" "$win32.zip|win32|32-bit (i686)"; do
+        IFS='|' read -r zip system processor <<<"$entry"
+        # README.txt: packaging/windows/README.txt of the release's commit,
+        # filled in for this version and processor (in CRLF lines: below).
+        expected=$(git show "$commit:packaging/windows/README.txt" | sed -e "s/@PWGEN_VERSION@/$version/g" \
+            -e "s/@PWGEN_WINDOWS_ARCH@/$processor/g" -e "s/@PWGEN_WINDOWS_SYSTEM@/$system/g") ||
+            fail "git cannot show packaging/windows/README.txt of the release's commit '$commit'"
         text=$(unzip -p "$zip" README.txt | tr -d '\r')
-        same "$zip: README.txt against $expected" "$(cat "$expected")" "$(unzip -p "$zip" README.txt)"
-        grep -qxF "Version $version, for $arch Windows, Vista or later." <<<"$text" ||
-            fail "$zip: README.txt has no line 'Version $version, for $arch Windows, Vista or later.'"
+        same "$zip: README.txt against packaging/windows/README.txt filled in" "$expected" "$text"
+        grep -qxF "Version $version, for $processor Windows, Vista or later." <<<"$text" ||
+            fail "$zip: README.txt has no line 'Version $version, for $processor Windows, Vista or later.'"
         grep -qF "${zip##*/}" <<<"$text" || fail "$zip: README.txt does not name its archive, ${zip##*/}"
         # It names this version, and no other, wherever it names one.
-        others=$(grep -oE '\b[0-9]+\.[0-9]+\.[0-9]+\b' <<<"$text" | grep -vxF "$version" || true)
+        others=$(grep -oE '\b[0-9]+\.[0-9]+\.[0-9]+(\+[A-Za-z0-9.]*[A-Za-z0-9])?' <<<"$text" | grep -vxF "$version" || true)
         [ -z "$others" ] || fail "$zip: README.txt names versions other than $version: $others"
         listing=$(unzip -Z1 "$zip" 2>&1) || fail "unzip -Z1 $zip failed with status $?:"$'\n'"$listing"
         for f in password-generator.exe LICENSE.txt README.txt; do
@@ -410,9 +412,7 @@ gate_zips() {
         for f in LICENSE.txt README.txt; do
             lines=$(unzip -p "$zip" "$f" | wc -l)
             crlf=$(unzip -p "$zip" "$f" | grep -c $'\r$' || true)
-            if [ "$lines" -eq 0 ] || [ "$lines" -ne "$crlf" ]; then
-                fail "$zip: $f has $lines lines, $crlf of them ending in CRLF"
-            fi
+            [[ $lines -gt 0 && $lines -eq $crlf ]] || fail "$zip: $f has $lines lines, $crlf of them ending in CRLF"
         done
         echo "ok: $zip"
     done
@@ -446,13 +446,13 @@ gates=(
     "tidy|$trees tidy|clang-tidy on every C and C++ file of ours, with each build's compile command; any finding fails"
     "cppcheck|$trees cppcheck|cppcheck on the files the host and Windows builds compile"
     "shellcheck|shellcheck|shellcheck -x on every shell script and .ci/run"
-    "manual|$trees manual|the manual page as it ships: no groff warnings, an EXIT STATUS section"
     "install|build release|what cmake --install puts where"
     "release|$release|scripts/release.sh succeeds; the programs it made are stripped"
     "sums|$release|SHA256SUMS lists exactly the files that ship, each sum holds, build/packages holds nothing else"
     "tested|$release zips|each shipped program is the one whose tests passed; the tests of it that did not run are named"
     "deb|$release deb|the .deb's files, control files and fields; lintian --pedantic has nothing to report"
-    "zips|$release zips|each .zip holds the program, LICENSE.txt and README.txt (as CMake made it, for its version and processor), in CRLF lines"
+    "manual|$release manual|the manual page as it ships: its version, no groff warnings, an EXIT STATUS section"
+    "zips|$release zips|each .zip holds the program, LICENSE.txt and README.txt (the commit's, filled in for its version and processor), in CRLF lines"
     "reproducible|$release reprotest|scripts/reproducible.sh: a build of the release's commit, varied by reprotest, gives its very bytes"
     "rebuild|$release rebuild|scripts/rebuild.sh rebuilds the release from its record to the same bytes"
 )
@@ -460,7 +460,7 @@ names=()
 for entry in "${gates[@]}"; do names+=("${entry%%|*}"); done
 # The gates that read what git tracks or the commit, which a source export
 # without .git lacks.
-git_gates=(format tidy shellcheck release sums tested deb zips reproducible rebuild)
+git_gates=(format tidy shellcheck release sums tested deb manual zips reproducible rebuild)
 if [ "${1:-}" = --list ]; then
     for entry in "${gates[@]}"; do
         printf '%-13s %s\n' "${entry%%|*}" "${entry##*|}"

@@ -57,16 +57,14 @@ in_clean_env() {
     clean_env_words
     env -i "${clean[@]}" "$@"
 }
-# rerun_in_clean_env "$@": the first thing test.sh, release.sh and check.sh
-# do after sourcing this file: each runs again, with its arguments, in that
-# environment. The process keeps its id across exec, and the environment
-# names it (PWGEN_CLEAN_ENVIRONMENT), which tells the second run from the
-# first.
+# rerun_in_clean_env "$@": what the scripts that build do first, but for
+# checking their arguments: each runs again, with them, in that environment.
+# The process keeps its id across exec, and the environment names it
+# (PWGEN_CLEAN_ENVIRONMENT), which tells the second run from the first.
 rerun_in_clean_env() {
     # mktemp, the build and dpkg-deb write their temporary files there.
-    if [ -n "${TMPDIR:-}" ] && ! { [ -d "$TMPDIR" ] && [ -w "$TMPDIR" ]; }; then
+    [[ -z ${TMPDIR:-} || (-d $TMPDIR && -w $TMPDIR) ]] ||
         die "TMPDIR is $TMPDIR, which is not a folder this user can write to"
-    fi
     [ "${PWGEN_CLEAN_ENVIRONMENT:-}" != "$$" ] || return 0
     local clean
     clean_env_words
@@ -235,9 +233,7 @@ sums_text() {
 # FOLDER itself, as sha256sum writes them for the release's files.
 release_files() {
     local line n=0
-    if [ ! -f "$1/SHA256SUMS" ] || [ -L "$1/SHA256SUMS" ]; then
-        die "$1/SHA256SUMS is missing, or not a regular file"
-    fi
+    [[ -f $1/SHA256SUMS && ! -L $1/SHA256SUMS ]] || die "$1/SHA256SUMS is missing, or not a regular file"
     while IFS= read -r line || [ -n "$line" ]; do
         n=$((n + 1))
         [[ $line =~ ^[0-9a-f]{64}\ \ ([A-Za-z0-9_+~-][A-Za-z0-9._+~-]*)$ ]] ||
@@ -250,9 +246,7 @@ release_files() {
 # the_one SUFFIX: the one file of build/packages whose name ends in SUFFIX.
 the_one() {
     local found=("$release_dir"/*"$1")
-    if [ ${#found[@]} -ne 1 ] || [ ! -f "${found[0]}" ]; then
-        fail "not one *$1 in $release_dir: ${found[*]}"
-    fi
+    [[ ${#found[@]} -eq 1 && -f ${found[0]} ]] || fail "not one *$1 in $release_dir: ${found[*]}"
     printf '%s\n' "${found[0]}"
 }
 # read_record FILE WHAT: what a release's record holds, once every field it

@@ -47,9 +47,8 @@ files=$(release_files "$folder")
 mapfile -t files <<<"$files"
 records=()
 for file in "${files[@]}"; do
-    if [ ! -f "$folder/$file" ] || [ -L "$folder/$file" ]; then
+    [[ -f $folder/$file && ! -L $folder/$file ]] ||
         die "$file, which $folder/SHA256SUMS lists, is missing there or not a regular file"
-    fi
     [[ $file != *.buildinfo ]] || records+=("$file")
 done
 [ ${#records[@]} -eq 1 ] || die "$folder/SHA256SUMS lists ${#records[@]} build records (*.buildinfo), not one: ${records[*]}"

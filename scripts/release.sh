@@ -88,10 +88,6 @@ for tree in "${release_trees[@]}"; do
         not_run "$tree" | sed "s|^|note: ${program##*/} passed its tests in build/$tree, but this one did not run: |"
     fi
 done
-# Changes under [Unreleased] are not in the version this release carries.
-if sed -n '/^## \[Unreleased\]/,/^## [^[]/p' "$work/source/CHANGELOG.md" | grep -q '^- '; then
-    echo "note: CHANGELOG.md lists changes under [Unreleased]: this is a snapshot of $commit, not the release of its version"
-fi
 
 # Two renames, with Ctrl-C, HUP and TERM ignored between them (by mv too),
 # so that build/packages is always one release whole; the old one goes

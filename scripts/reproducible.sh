@@ -9,11 +9,13 @@
 #
 # Varied: environment (compiler and linker flags among it), build path,
 # kernel name, ASLR, number of CPUs, time (faketime), file order
-# (disorderfs), host and domain name, HOME, locale, PATH, time zone and
-# umask. Not varied: the user and group, because reprotest switches users
-# with `sudo -h localhost`, which Debian 12's sudo refuses; the file order
-# where the machine has no FUSE; the host and domain name where no user
-# namespace can be made (inside a chroot, as in scripts/in-debian.sh).
+# (disorderfs), file system (a tmpfs), host and domain name, HOME, locale,
+# PATH, time zone and umask. Not varied: the user and group, because
+# reprotest switches users with `sudo -h localhost`, which Debian 12's sudo
+# refuses; the file order where the machine has no FUSE; the file system
+# where no mount namespace can be made (not as root); the host and domain
+# name where no user namespace can be made (inside a chroot, as in
+# scripts/in-debian.sh).
 # release.sh's clean environment passes on HOME and a clock faked by
 # libfaketime; the other variations of the environment stop at its first
 # step, and what the check shows of them is that they do not get through.
@@ -21,6 +23,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 [ $# -eq 0 ] || die "usage: scripts/reproducible.sh (no arguments: it checks the release in build/packages)"
+rerun_in_clean_env "$@"
+# Then again in a mount namespace of its own, where it can: its mounts end with it.
+[ "${PWGEN_OWN_MOUNTS:-}" = $$ ] || ! unshare --mount --propagation private true 2>/dev/null ||
+    exec env PWGEN_OWN_MOUNTS=$$ unshare --mount --propagation private /bin/bash "$PWD/scripts/${0##*/}"
 
 # The release command's packages (release_lists) too, so that the build
 # installs nothing under a faked clock.
@@ -35,18 +41,23 @@ report=$PWD/build/reprotest
 log=$report.log
 rm -rf "$report" "$log"
 work=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-reprotest.XXXXXX")
-# reprotest's own folders go under $work too. Ctrl-C reaches its disorderfs
+# reprotest's own folders, where it copies the sources and builds them, go
+# under $work/tmp, a tmpfs where it can be. Ctrl-C reaches its disorderfs
 # as well, which may leave the mount behind for a moment or for good.
 mkdir "$work/tmp"
 clean_up() {
-    local mount
-    findmnt -rn -o TARGET | while read -r mount; do
+    local mount type
+    findmnt -rn -o TARGET,FSTYPE | while read -r mount type; do
         mount=$(printf '%b' "$mount")
-        [[ $mount != "$work"/* ]] || fusermount -uz "$mount"
+        [[ $mount != "$work"/* || $type != fuse* ]] || fusermount -uz "$mount"
     done
+    ! mountpoint -q "$work/tmp" || umount -l "$work/tmp"
     rm -rf "$work"
 }
 trap clean_up EXIT
+if [ "${PWGEN_OWN_MOUNTS:-}" != $$ ] || ! mount -t tmpfs pwgen-reprotest "$work/tmp" 2>/dev/null; then
+    echo "note: no mount namespace of its own here (not root, say), so the file system is not varied"
+fi
 fresh_clone "$work/source" "$commit"
 # reprotest reads its control build as it keeps its own: the artifacts
 # under source-root/, at their paths in the source.

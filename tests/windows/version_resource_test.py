@@ -1,8 +1,11 @@
 """Reads the version resource of a Windows program as Windows does (the
 RT_VERSION resource number 1, the strings of the table its Translation names)
-and checks it against the project's name, version and LICENSE.
+and checks it against the project's name, versions and LICENSE: the fixed
+version holds project()'s numbers, the strings the version the build carries
+(a snapshot's, <project version>+git<date>.<commit>, included).
 
-Usage: version_resource_test.py <program.exe> <name> <version> <LICENSE>
+Usage: version_resource_test.py <program.exe> <name> <project version>
+                                <version> <LICENSE>
 Prints the resource, then each fault; exits 1 on any.
 """
 import os
@@ -21,15 +24,15 @@ def text(value):
 
 
 def main():
-    if len(sys.argv) != 5:
+    if len(sys.argv) != 6:
         sys.exit(__doc__)
-    exe, name, version, licence = sys.argv[1:]
+    exe, name, project_version, version, licence = sys.argv[1:]
     with open(licence, encoding="utf-8") as f:
         copyright_lines = [line.rstrip("\n") for line in f if line.startswith("Copyright ")]
     if not copyright_lines:
         sys.exit(f"FAIL: no Copyright line in {licence}")
     copyright_line = copyright_lines[0]
-    numbers = [int(n) for n in version.split(".")]
+    numbers = [int(n) for n in project_version.split(".")]
     numbers += [0] * (4 - len(numbers))
     version_ms = numbers[0] << 16 | numbers[1]
     version_ls = numbers[2] << 16 | numbers[3]

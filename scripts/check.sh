@@ -219,20 +219,6 @@ gate_manual() {
     grep -q '^EXIT STATUS' <<<"$text" || fail "$page has no EXIT STATUS section"
 }
 
-gate_install() {
-    configure release
-    run cmake --build --preset release
-    local stage=build/check/install
-    rm -rf "$stage"
-    run cmake --install build/release --prefix "$stage"
-    for f in bin/password-generator share/man/man1/password-generator.1.gz \
-        share/doc/password-generator/copyright share/doc/password-generator/changelog.gz; do
-        [ -f "$stage/$f" ] || fail "missing after cmake --install: $f"
-    done
-    [ ! -e "$stage/share/lintian" ] || fail "cmake --install put the package's lintian override in $stage/share/lintian"
-    run gzip -t "$stage/share/man/man1/password-generator.1.gz"
-}
-
 # What a release ships, made by the release command: the .deb from the tested
 # release build, both Windows archives, the bare programs and SHA256SUMS. The
 # programs carry no symbol table or debug sections, and the Linux program no
@@ -327,27 +313,20 @@ gate_tested() {
 gate_deb() {
     local found fields findings status=0
     load_names
-    # Exactly these files and directories, and no maintainer scripts.
+    # Exactly what the install rules put in place, as cmake --install runs
+    # them for the release build, and the package's own lintian override,
+    # which a plain install leaves out; no maintainer scripts.
+    configure release
+    run cmake --build --preset release
+    local stage=build/check/install
+    rm -rf "$stage"
+    run cmake --install build/release --prefix "$stage/usr"
+    [ ! -e "$stage/usr/share/lintian" ] || fail "cmake --install put the package's lintian override in $stage/usr/share/lintian"
+    run cmake --install build/release --prefix "$stage/usr" --component deb
     found=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | LC_ALL=C sort) ||
         fail "dpkg-deb or tar could not list $deb (status $?)"
-    same "what $deb installs" "$(LC_ALL=C sort <<'EOF'
-./
-./usr/
-./usr/bin/
-./usr/bin/password-generator
-./usr/share/
-./usr/share/doc/
-./usr/share/doc/password-generator/
-./usr/share/doc/password-generator/changelog.gz
-./usr/share/doc/password-generator/copyright
-./usr/share/lintian/
-./usr/share/lintian/overrides/
-./usr/share/lintian/overrides/password-generator
-./usr/share/man/
-./usr/share/man/man1/
-./usr/share/man/man1/password-generator.1.gz
-EOF
-)" "$found"
+    same "what $deb installs, against cmake --install" \
+        "$(cd "$stage" && find . -printf '%p%y\n' | sed 's|d$|/|; s|[^/]$||' | LC_ALL=C sort)" "$found"
     found=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | LC_ALL=C sort) ||
         fail "dpkg-deb or tar could not list the control files of $deb (status $?)"
     same "$deb's control files" $'./\n./control\n./md5sums' "$found"
@@ -446,11 +425,10 @@ gates=(
     "tidy|$trees tidy|clang-tidy on every C and C++ file of ours, with each build's compile command; any finding fails"
     "cppcheck|$trees cppcheck|cppcheck on the files the host and Windows builds compile"
     "shellcheck|shellcheck|shellcheck -x on every shell script and .ci/run"
-    "install|build release|what cmake --install puts where"
     "release|$release|scripts/release.sh succeeds; the programs it made are stripped"
     "sums|$release|SHA256SUMS lists exactly the files that ship, each sum holds, build/packages holds nothing else"
     "tested|$release zips|each shipped program is the one whose tests passed; the tests of it that did not run are named"
-    "deb|$release deb|the .deb's files, control files and fields; lintian --pedantic has nothing to report"
+    "deb|$release build deb|the .deb holds what cmake --install puts in place; its control files and fields; lintian --pedantic has nothing to report"
     "manual|$release manual|the manual page as it ships: its version, no groff warnings, an EXIT STATUS section"
     "zips|$release zips|each .zip holds the program, LICENSE.txt and README.txt (the commit's, filled in for its version and processor), in CRLF lines"
     "reproducible|$release reprotest|scripts/reproducible.sh: a build of the release's commit, varied by reprotest, gives its very bytes"

@@ -54,18 +54,15 @@ cache=$(. tests/wine/env.sh && printf '%s\n' "$pwgen_wine_cache")
 mkdir -p "$cache"
 exec 8>>"$cache/runs.lock"
 flock -s 8
-# The ids of the processes that runs left in the cache, but the search's own.
+# The ids of the processes that runs left in the cache: two greps over
+# every process's environment, which take a moment however busy the machine.
 leftovers() {
-    local environ pid
-    for environ in /proc/[0-9]*/environ; do
-        pid=${environ#/proc/}
-        pid=${pid%/environ}
-        [ "$pid" != "$BASHPID" ] || continue
-        grep -qz '^PWGEN_TEST_RUN=' "$environ" 2>/dev/null || continue
-        grep -qzF "WINEPREFIX=$cache/" "$environ" 2>/dev/null || continue
-        echo "$pid"
-    done
+    local files
+    files=$(grep -lzF "WINEPREFIX=$cache/" /proc/[0-9]*/environ 2>/dev/null) || return 0
+    # shellcheck disable=SC2086 # one path a word
+    grep -lz '^PWGEN_TEST_RUN=' $files 2>/dev/null | sed 's|^/proc/||; s|/environ$||' || true
 }
+# TERM, up to 5 s for them to end, then KILL for what is left.
 stop_leftovers() {
     local pids tries=50
     flock -xn 8 || return 0

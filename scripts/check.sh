@@ -9,14 +9,11 @@
 #   scripts/check.sh GATE...    those gates only
 #   scripts/check.sh --list     the gates, a line each
 #
-# Before the first gate, it installs the packages of the lists of
-# scripts/packages that the gates it runs need (the table says which), so
-# that no installation comes between the release and its rebuild and changes
-# the record. The gates that read the release in build/packages (load_names)
-# make it first, from HEAD, unless this run has made it already. It runs in
-# a clean environment, and configures the trees it reads from their presets
-# alone, as scripts/test.sh does (rerun_in_clean_env and configure,
-# scripts/lib.sh).
+# Before the first gate, it installs the packages that the gates it runs
+# need (the table says which), so that none is installed between the
+# release and its rebuild. The gates that read the release make it first,
+# from HEAD, unless this run has. It runs in the clean environment
+# (scripts/lib.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -402,18 +399,11 @@ gate_reproducible() {
     scripts/reproducible.sh
 }
 
-# A user's check of the release just made: scripts/rebuild.sh on a copy of
-# its files in a folder of their own.
-gate_rebuild() (
-    local copy files
+# A user's check of the release just made: scripts/rebuild.sh on it.
+gate_rebuild() {
     load_names
-    files=$(release_files "$out")
-    mapfile -t files <<<"$files"
-    copy=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-release-copy.XXXXXX")
-    trap 'rm -rf "$copy"' EXIT
-    (cd "$out" && cp -p SHA256SUMS "${files[@]}" "$copy/")
-    scripts/rebuild.sh "$copy" || fail "scripts/rebuild.sh exited with status $?"
-)
+    scripts/rebuild.sh "$out" || fail "scripts/rebuild.sh exited with status $?"
+}
 
 # The gates in order, each with the lists of scripts/packages it needs and
 # what it checks. The gates that read the release may make it first, and so

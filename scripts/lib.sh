@@ -251,7 +251,7 @@ the_one() {
 }
 # read_record FILE WHAT: what a release's record holds, once every field it
 # is read for has the form Debian gives it: its commit, epoch
-# (SOURCE_DATE_EPOCH), arch, count (of its packages) or name (the one it
+# (SOURCE_DATE_EPOCH), arch or name (the one it
 # must have, <Source>_<Version>_<arch>.buildinfo). A record may come from
 # anyone: a field of another form ends it, naming the field, with status 2.
 # read_record FILE differences OTHER: how OTHER's packages
@@ -312,8 +312,6 @@ if what == "differences":
             print(f"package {name}: recorded {was[name]}, installed {here[name]}")
     if record["tainted"] != now["tainted"]:
         print(f"Build-Tainted-By: recorded '{' '.join(record['tainted'])}', here '{' '.join(now['tainted'])}'")
-elif what == "count":
-    print(len(record["packages"]))
 elif what == "name":
     print(f"{record['Source']}_{record['Version']}_{record['Build-Architecture']}.buildinfo")
 else:

@@ -119,7 +119,7 @@ else
     read_record "$record" differences "$rebuilt/$record_name" >"$reports/packages.txt"
     changed=$(wc -l <"$reports/packages.txt")
     if [ "$changed" -eq 0 ]; then
-        echo "packages: all $(read_record "$record" count) recorded versions installed"
+        echo "packages: all recorded versions installed"
     else
         # A machine of another release differs in hundreds: the first ten here.
         head -n 10 "$reports/packages.txt"
@@ -127,33 +127,17 @@ else
     fi
 fi
 
-# report RELEASED REBUILT: where two files differ, in a few lines: the first
-# places diffoscope found, read from its JSON report; its full report goes to
-# a file under $reports. diffoscope exits 1 when it found differences; a file
-# it cannot read (a .zip whose checksum no longer matches, say) makes it fail,
-# and then the first bytes that differ are shown instead.
+# report RELEASED REBUILT: where two files differ, in a few lines: the start
+# of diffoscope's report, whose full text goes to a file under $reports.
+# diffoscope exits 1 when it found differences; a file it cannot read (a
+# .zip whose checksum no longer matches, say) makes it fail, and then the
+# first bytes that differ are shown instead.
 report() {
     local name=${1##*/} status=0
-    diffoscope --no-progress --text "$reports/$name.txt" --json "$reports/$name.json" "$1" "$2" \
-        >/dev/null 2>"$reports/$name.err" || status=$?
+    diffoscope --no-progress --text "$reports/$name.txt" "$1" "$2" >/dev/null 2>"$reports/$name.err" || status=$?
     if [ "$status" -eq 1 ]; then
-        echo "$name: different; where (the release's path inside it, first places only):"
-        /usr/bin/python3 - "$reports/$name.json" <<'PY'
-import json, sys
-def leaves(node, path):
-    children = node.get("details") or []
-    if not children:
-        yield " > ".join(path) or "(the whole file)"
-    for child in children:
-        name = child.get("source1", "?")
-        # A file diffoscope could only read as bytes comes back under its own name.
-        yield from leaves(child, path + ["(its bytes)" if name == report["source1"] else name])
-report = json.load(open(sys.argv[1]))
-found = list(leaves(report, []))
-for line in [f"{len(found)} place(s)"] + found[:4]:
-    print("    " + "".join(c if c.isprintable() else "?" for c in line[:160]))
-PY
-        echo "    diffoscope's full report: $reports/$name.txt"
+        echo "$name: different; the start of diffoscope's report, $reports/$name.txt:"
+        sed -n '3,10p' "$reports/$name.txt" | cut -c 1-160 | tr -d '\000-\010\013-\037\177' | sed 's/^/    /'
     else
         echo "$name: different; diffoscope could not compare them (status $status: $(tail -n 1 "$reports/$name.err" | cut -c 1-200))."
         echo "    The first bytes that differ (byte number, the release's, the rebuild's, in octal):"

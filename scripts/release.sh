@@ -89,7 +89,7 @@ for tree in "${release_trees[@]}"; do
     fi
 done
 
-# Two renames, with Ctrl-C, HUP and TERM ignored between them (by mv too),
+# Two renames, with Ctrl-C, HUP and TERM ignored from here on (by mv too),
 # so that build/packages is always one release whole; the old one goes
 # with $work.
 trap '' INT HUP TERM
@@ -99,7 +99,4 @@ if ! mv -T "$new" "$release_dir"; then
     die "could not move the new release to $release_dir"
 fi
 swapped=yes
-trap 'exit 130' INT
-trap 'exit 129' HUP
-trap 'exit 143' TERM
 cat "$release_dir/SHA256SUMS"

@@ -13,10 +13,8 @@
 #   scripts/test.sh             every tree: each workflow preset with a test step
 #   scripts/test.sh TREE...     those trees only (dev, windows-x64, ...)
 #
-# It runs in a clean environment (rerun_in_clean_env, scripts/lib.sh), each
-# tree configured from its preset alone (configure), and the tests' lists
-# are made again in this run: an earlier ctest run may have listed them
-# under a GTEST_FILTER.
+# It runs in a clean environment (rerun_in_clean_env, scripts/lib.sh); each
+# tree is configured afresh from its preset and its tests listed again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh

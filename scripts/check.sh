@@ -62,7 +62,7 @@ configure_trees() {
     # CMake's file API answers with each tree's toolchains, the compilers'
     # own include directories among them (see implicit_includes).
     local tree
-    for tree in "${release_trees[@]}"; do
+    for tree in $(workflows package | cut -d' ' -f2); do
         configure "$tree" toolchains-v1
     done
     mapfile -t host_sources < <(compiled_sources "$host_tree")

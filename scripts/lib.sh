@@ -202,15 +202,24 @@ commit_epoch() {
 }
 
 # The release, made by scripts/release.sh: every file that ships, and
-# SHA256SUMS, in build/packages, which holds nothing else. It is packed
-# from release_trees, built with the packages of release_lists (lists of
-# scripts/packages), which its record names.
+# SHA256SUMS, in build/packages, which holds nothing else. It is packed by
+# the workflows of workflows package, built with the packages of
+# release_lists (lists of scripts/packages), which its record names.
 release_dir=build/packages
 # The names of the files it ships, as a pattern of find and of the shell.
 # shellcheck disable=SC2034 # used by the scripts that source this file
 shipped_pattern='password-generator[-_]*'
-# shellcheck disable=SC2034 # used by the scripts that source this file
-release_trees=(release-test windows-x64 windows-x86)
+# workflows STEP: the workflow presets of CMakePresets.json with a STEP step
+# (test, package), "<workflow> <tree>" a line: the trees test.sh tests and
+# the packages release.sh packs, named there alone.
+workflows() {
+    python3 - "$1" <<'PY'
+import json, sys
+for workflow in json.load(open("CMakePresets.json"))["workflowPresets"]:
+    if any(step["type"] == sys.argv[1] for step in workflow["steps"]):
+        print(workflow["name"], workflow["steps"][0]["name"])
+PY
+}
 # shellcheck disable=SC2034 # used by the scripts that source this file
 release_lists=(build tests mingw release)
 # sums_text FOLDER: FOLDER/SHA256SUMS's lines, or where it is clearsigned

@@ -40,9 +40,6 @@ fi
 exit "$status"' EXIT
 own_repository
 
-# A download may come from anyone: each name and value is checked for its
-# form before it is used (release_files, read_record), and the record is
-# trusted only once SHA256SUMS vouches for it.
 files=$(release_files "$folder")
 mapfile -t files <<<"$files"
 records=()
@@ -53,16 +50,11 @@ for file in "${files[@]}"; do
 done
 [ ${#records[@]} -eq 1 ] || die "$folder/SHA256SUMS lists ${#records[@]} build records (*.buildinfo), not one: ${records[*]}"
 record=$folder/${records[0]}
-unlisted=()
-shopt -s nullglob dotglob
-for path in "$folder"/*; do
-    file=${path##*/}
-    [ "$file" = SHA256SUMS ] || one_of "$file" "${files[@]}" || unlisted+=("$(LC_ALL=C printf %q "$file")")
-done
-shopt -u nullglob dotglob
-if [ ${#unlisted[@]} -gt 0 ]; then
-    echo "note: not checked, as SHA256SUMS does not list them: ${#unlisted[@]} in $folder: ${unlisted[*]:0:10}$([ ${#unlisted[@]} -le 10 ] || echo ' ...')"
-fi
+# Files of the folder that SHA256SUMS does not list, their names as ls -b
+# escapes them: named, not checked.
+# shellcheck disable=SC2010 # ls -b gives each name one line of its own
+unlisted=$(cd "$folder" && { LC_ALL=C ls -Ab | grep -vxF -e SHA256SUMS "${files[@]/#/-e}" | head -n 10 || true; })
+[ -z "$unlisted" ] || echo "note: not checked, as SHA256SUMS does not list them: ${unlisted//$'\n'/ }"
 work=$(mktemp -d "${TMPDIR:-/tmp}/pwgen-rebuild.XXXXXX")
 sums_text "$folder" >"$work/SHA256SUMS"
 if ! cmp -s "$work/SHA256SUMS" "$folder/SHA256SUMS"; then

@@ -57,18 +57,20 @@ mkdir "$work/tmp"
 export TMPDIR=$work/tmp
 fresh_clone "$work/source" "$commit"
 new=$work/source/$release_dir
+packed=$(cd "$work/source" && workflows package)
 (
     cd "$work/source"
-    for workflow in deb win64 win32; do
+    mkdir -p "$release_dir"
+    while read -r workflow tree; do
         echo "== the $workflow package"
         cmake --workflow --preset "$workflow" || fail "the $workflow package: a step of its workflow failed (its output is above)"
-    done
-    # CPack's work folder: the release holds only what is published.
-    rm -rf "$release_dir/_CPack_Packages"
-    for tree in "${release_trees[@]}"; do
+        # The package presets write to build/cpack, beside CPack's work
+        # folder; the release takes the packages and the bare program.
+        # shellcheck disable=SC2086 # the pattern is a glob
+        mv build/cpack/$shipped_pattern "$release_dir/"
         program=$(program "$tree")
         install -m 755 "$program" "$release_dir/$(cat "build/$tree/release-name")${program##*password-generator}"
-    done
+    done <<<"$packed"
     scripts/buildinfo.sh "$commit" "${release_lists[@]}"
     # Written last: it names a release that is whole.
     cd "$release_dir"
@@ -79,7 +81,7 @@ new=$work/source/$release_dir
 
 # What ships should be what was tested: scripts/test.sh records each tree's
 # program once its tests have passed, with the tests that did not run.
-for tree in "${release_trees[@]}"; do
+while read -r _ tree; do
     program=$new/$(cat "$work/source/build/$tree/release-name")
     [ -f "$program" ] || program+=.exe
     if [ "$(sha256 "$program")" != "$(tested_sum "$tree" || true)" ]; then
@@ -87,7 +89,7 @@ for tree in "${release_trees[@]}"; do
     else
         not_run "$tree" | sed "s|^|note: ${program##*/} passed its tests in build/$tree, but this one did not run: |"
     fi
-done
+done <<<"$packed"
 
 # Two renames, with Ctrl-C, HUP and TERM ignored from here on (by mv too),
 # so that build/packages is always one release whole; the old one goes

@@ -22,10 +22,7 @@ rerun_in_clean_env "$@"
 
 scripts/deps.sh build tests clang mingw wine rebuild
 
-all=$(python3 -c 'import json
-for w in json.load(open("CMakePresets.json"))["workflowPresets"]:
-    if any(step["type"] == "test" for step in w["steps"]):
-        print(w["name"])')
+all=$(workflows test | cut -d' ' -f1)
 mapfile -t all <<<"$all"
 trees=("$@")
 [ ${#trees[@]} -gt 0 ] || trees=("${all[@]}")

@@ -108,7 +108,8 @@ check() {
 }
 
 check "genuine" 0 "ok: all 4 files are identical" yes :
-check "an unlisted file" 0 "not checked, as SHA256SUMS does not list them: 1" yes extra_file
+# shellcheck disable=SC2016
+check "an unlisted file" 0 'not checked, as SHA256SUMS does not list them: extra\ $(touch\ owned)' yes extra_file
 check "one changed byte" 1 "files differ from the rebuild" yes changed_byte
 check "a sum that does not hold" 2 "SHA256SUMS does not match its files" no unsummed_byte
 check "an unclosed signature block" 2 "is not one clearsigned block" no unclosed_signature

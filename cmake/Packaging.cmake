@@ -4,9 +4,8 @@
 # so two builds of one commit give the same bytes.
 include(GNUInstallDirs)
 
-# cpack and cmake --install pack what the build made: the program the tests
-# ran. They build nothing more (the tests' own programs need not be built for
-# a package).
+# cpack and cmake --install pack what the build made, and build nothing
+# more (the tests' own programs need not be built for a package).
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})

@@ -216,8 +216,8 @@ gate_manual() {
     grep -q '^EXIT STATUS' <<<"$text" || fail "$page has no EXIT STATUS section"
 }
 
-# What a release ships, made by the release command: the .deb from the tested
-# release build, both Windows archives, the bare programs and SHA256SUMS. The
+# What a release ships, made by the release command from the commit: the
+# .deb, both Windows archives, the bare programs and SHA256SUMS. The
 # programs carry no symbol table or debug sections, and the Linux program no
 # .comment section. (The Windows programs keep the compilers' version strings
 # that the statically linked runtimes bring in their data.) The headers are

@@ -62,12 +62,12 @@ if ! cmp -s "$work/SHA256SUMS" "$folder/SHA256SUMS"; then
         echo "signature: SHA256SUMS is signed, but not checked: gpg is not installed here"
     else
         gpg --batch --status-fd 1 --verify "$folder/SHA256SUMS" >"$work/gpg" 2>&1 || true
-        if signer=$(sed -n 's/^\[GNUPG:\] GOODSIG [0-9A-F]* //p' "$work/gpg") && [ -n "$signer" ]; then
+        if signer=$(sed -n 's/^\[GNUPG:\] GOODSIG [0-9A-F]* //p' "$work/gpg" | LC_ALL=C tr -d '\000-\037\177') && [ -n "$signer" ]; then
             echo "signature: good, by $signer (whether that key is the project's is for you to judge)"
         elif grep -q '^\[GNUPG:\] NO_PUBKEY ' "$work/gpg"; then
             echo "signature: not checked: the signer's key ($(sed -n 's/^\[GNUPG:\] NO_PUBKEY //p' "$work/gpg")) is not in your keyring"
         else
-            grep -v '^\[GNUPG:\]' "$work/gpg" | head -n 20 >&2 || true
+            grep -v '^\[GNUPG:\]' "$work/gpg" | head -n 20 | LC_ALL=C tr -d '\000-\010\013-\037\177' >&2 || true
             die "the signature of $folder/SHA256SUMS does not hold (gpg's output is above)"
         fi
     fi

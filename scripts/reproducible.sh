@@ -56,7 +56,7 @@ clean_up() {
 }
 trap clean_up EXIT
 if [ "${PWGEN_OWN_MOUNTS:-}" != $$ ] || ! mount -t tmpfs pwgen-reprotest "$work/tmp" 2>/dev/null; then
-    echo "note: no mount namespace of its own here (not root, say), so the file system is not varied"
+    echo "note: no mount namespace of its own can be made here (not as root, or in a chroot), so the file system is not varied"
 fi
 fresh_clone "$work/source" "$commit"
 # reprotest reads its control build as it keeps its own: the artifacts

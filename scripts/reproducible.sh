@@ -13,9 +13,8 @@
 # PATH, time zone and umask. Not varied: the user and group, because
 # reprotest switches users with `sudo -h localhost`, which Debian 12's sudo
 # refuses; the file order where the machine has no FUSE; the file system
-# where no mount namespace can be made (not as root); the host and domain
-# name where no user namespace can be made (inside a chroot, as in
-# scripts/in-debian.sh).
+# and the host and domain name where no mount or user namespace can be
+# made (not as root, or inside a chroot, as in scripts/in-debian.sh).
 # release.sh's clean environment passes on HOME and a clock faked by
 # libfaketime; the other variations of the environment stop at its first
 # step, and what the check shows of them is that they do not get through.

@@ -19,9 +19,9 @@ cd "$(dirname "$0")/.."
 . scripts/lib.sh
 rerun_in_clean_env "$@"
 
-# run TOOL [ARGS...]: runs a tool with its output held back; when the tool
+# quietly TOOL [ARGS...]: runs a tool with its output held back; when the tool
 # exits non-zero, shows all of it, then the tool's name and status.
-run() {
+quietly() {
     local log status=0
     log=$("$@" 2>&1) || status=$?
     if [ "$status" -ne 0 ]; then
@@ -128,7 +128,7 @@ gate_format() {
     local files
     refuse_other_extensions
     mapfile -t files < <(git ls-files '*.c' '*.cpp' '*.h' '*.tpp')
-    run clang-format --dry-run --Werror "${files[@]}"
+    quietly clang-format --dry-run --Werror "${files[@]}"
 }
 
 # clang-tidy counts on standard error the warnings it suppressed ("N warnings
@@ -189,7 +189,7 @@ gate_tidy() {
 gate_cppcheck() {
     configure_trees
     mapfile -t files < <(printf '%s\n' "${host_sources[@]}" "${windows_sources[@]}" | sort -u)
-    run cppcheck --std=c++17 --enable=warning,style,performance,portability \
+    quietly cppcheck --std=c++17 --enable=warning,style,performance,portability \
         --inline-suppr --error-exitcode=1 --quiet -I src --suppress=missingIncludeSystem \
         --suppress=normalCheckLevelMaxBranches --library=googletest \
         "${files[@]}"
@@ -198,7 +198,7 @@ gate_cppcheck() {
 gate_shellcheck() {
     local files
     mapfile -t files < <(git ls-files '*.sh')
-    run shellcheck -x "${files[@]}" .ci/run
+    quietly shellcheck -x "${files[@]}" .ci/run
 }
 
 # The page as it ships in the .deb: its header names the package's version.
@@ -314,12 +314,12 @@ gate_deb() {
     # them for the release build, and the package's own lintian override,
     # which a plain install leaves out; no maintainer scripts.
     configure release
-    run cmake --build --preset release
+    quietly cmake --build --preset release
     local stage=build/check/install
     rm -rf "$stage"
-    run cmake --install build/release --prefix "$stage/usr"
+    quietly cmake --install build/release --prefix "$stage/usr"
     [ ! -e "$stage/usr/share/lintian" ] || fail "cmake --install put the package's lintian override in $stage/usr/share/lintian"
-    run cmake --install build/release --prefix "$stage/usr" --component deb
+    quietly cmake --install build/release --prefix "$stage/usr" --component deb
     found=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | LC_ALL=C sort) ||
         fail "dpkg-deb or tar could not list $deb (status $?)"
     same "what $deb installs, against cmake --install" \
@@ -408,21 +408,21 @@ gate_rebuild() {
 # The gates in order, each with the lists of scripts/packages it needs and
 # what it checks. The gates that read the release may make it first, and so
 # need the release gate's lists too.
-trees="build tests mingw"
-release="${release_lists[*]} record programs"
+build_lists="build tests mingw"
+release_gate_lists="${release_lists[*]} record programs"
 gates=(
     "format|format|clang-format on every C and C++ file in git; files under another C or C++ extension refused"
-    "tidy|$trees tidy|clang-tidy on every C and C++ file of ours, with each build's compile command; any finding fails"
-    "cppcheck|$trees cppcheck|cppcheck on the files the host and Windows builds compile"
+    "tidy|$build_lists tidy|clang-tidy on every C and C++ file of ours, with each build's compile command; any finding fails"
+    "cppcheck|$build_lists cppcheck|cppcheck on the files the host and Windows builds compile"
     "shellcheck|shellcheck|shellcheck -x on every shell script and .ci/run"
-    "release|$release|scripts/release.sh succeeds; the programs it made are stripped"
-    "sums|$release|SHA256SUMS lists exactly the files that ship, each sum holds, build/packages holds nothing else"
-    "tested|$release zips|each shipped program is the one whose tests passed; the tests of it that did not run are named"
-    "deb|$release build deb|the .deb holds what cmake --install puts in place; its control files and fields; lintian --pedantic has nothing to report"
-    "manual|$release manual|the manual page as it ships: its version, no groff warnings, an EXIT STATUS section"
-    "zips|$release zips|each .zip holds the program, LICENSE.txt and README.txt (the commit's, filled in for its version and processor), in CRLF lines"
-    "reproducible|$release reprotest|scripts/reproducible.sh: a build of the release's commit, varied by reprotest, gives its very bytes"
-    "rebuild|$release rebuild|scripts/rebuild.sh rebuilds the release from its record to the same bytes"
+    "release|$release_gate_lists|scripts/release.sh succeeds; the programs it made are stripped"
+    "sums|$release_gate_lists|SHA256SUMS lists exactly the files that ship, each sum holds, build/packages holds nothing else"
+    "tested|$release_gate_lists zips|each shipped program is the one whose tests passed; the tests of it that did not run are named"
+    "deb|$release_gate_lists build deb|the .deb holds what cmake --install puts in place; its control files and fields; lintian --pedantic has nothing to report"
+    "manual|$release_gate_lists manual|the manual page as it ships: its version, no groff warnings, an EXIT STATUS section"
+    "zips|$release_gate_lists zips|each .zip holds the program, LICENSE.txt and README.txt (the commit's, filled in for its version and processor), in CRLF lines"
+    "reproducible|$release_gate_lists reprotest|scripts/reproducible.sh: a build of the release's commit, varied by reprotest, gives its very bytes"
+    "rebuild|$release_gate_lists rebuild|scripts/rebuild.sh rebuilds the release from its record to the same bytes"
 )
 names=()
 for entry in "${gates[@]}"; do names+=("${entry%%|*}"); done

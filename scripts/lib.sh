@@ -328,11 +328,11 @@ else:
 PY
 }
 
-# The record of a tree's tested program, build/TREE/tested-program.sha256,
+# The record of a tree's tested program, build/TREE/tested-program.txt,
 # which scripts/test.sh writes once every test of the tree has passed: the
 # program's sum on the first line, then a line "not run: <test> (<why>)" for
 # each test ctest did not run.
-tested_record_path() { printf 'build/%s/tested-program.sha256\n' "$1"; }
+tested_record_path() { printf 'build/%s/tested-program.txt\n' "$1"; }
 # write_tested_record TREE: writes TREE's record, "<test> (<why>)" lines from
 # standard input; whole or not at all.
 write_tested_record() {

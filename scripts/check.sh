@@ -399,12 +399,6 @@ gate_reproducible() {
     scripts/reproducible.sh
 }
 
-# A user's check of the release just made: scripts/rebuild.sh on it.
-gate_rebuild() {
-    load_names
-    scripts/rebuild.sh "$out" || fail "scripts/rebuild.sh exited with status $?"
-}
-
 # The gates in order, each with the lists of scripts/packages it needs and
 # what it checks. The gates that read the release may make it first, and so
 # need the release gate's lists too.
@@ -421,14 +415,13 @@ gates=(
     "deb|$release_gate_lists build deb|the .deb holds what cmake --install puts in place; its control files and fields; lintian --pedantic has nothing to report"
     "manual|$release_gate_lists manual|the manual page as it ships: its version, no groff warnings, an EXIT STATUS section"
     "zips|$release_gate_lists zips|each .zip holds the program, LICENSE.txt and README.txt (the commit's, filled in for its version and processor), in CRLF lines"
-    "reproducible|$release_gate_lists reprotest|scripts/reproducible.sh: a build of the release's commit, varied by reprotest, gives its very bytes"
-    "rebuild|$release_gate_lists rebuild|scripts/rebuild.sh rebuilds the release from its record to the same bytes"
+    "reproducible|$release_gate_lists rebuild reprotest|scripts/reproducible.sh: scripts/rebuild.sh, varied by reprotest, rebuilds the release from its record to its very bytes"
 )
 names=()
 for entry in "${gates[@]}"; do names+=("${entry%%|*}"); done
 # The gates that read what git tracks or the commit, which a source export
 # without .git lacks.
-git_gates=(format tidy shellcheck release sums tested deb manual zips reproducible rebuild)
+git_gates=(format tidy shellcheck release sums tested deb manual zips reproducible)
 if [ "${1:-}" = --list ]; then
     for entry in "${gates[@]}"; do
         printf '%-13s %s\n' "${entry%%|*}" "${entry##*|}"

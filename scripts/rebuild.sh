@@ -9,7 +9,7 @@
 # Run it from a clone that has the recorded commit, on the Debian release and
 # architecture that made the release (another gives other bytes), as root or
 # as a user who may use sudo: it installs the packages it lacks. The full
-# accounts go to build/rebuild-report.
+# accounts, and the rebuilt release, go to build/rebuild-report.
 #
 # Nothing of FOLDER is trusted: a name or value not of its form (a file
 # name, a sum, the record's fields) is refused, naming it, before anything
@@ -95,15 +95,16 @@ if ! (cd "$work/source" && SOURCE_DATE_EPOCH=$epoch scripts/release.sh) 2>&1 | t
     tail -n 30 "$work/release.log" >&2
     die "the rebuild of $commit failed (its scripts/release.sh; the end of its output is above)"
 fi
-rebuilt=$work/source/build/packages
 
-# Where the full accounts go: the list of how the build environment
-# differs (each recorded package at another version here, or missing, and
-# what dpkg-genbuildinfo noted beyond the packages, such as programs in
-# /usr/local), and diffoscope's reports below.
+# Where the full accounts go, beside the rebuilt release: the list of how
+# the build environment differs (each recorded package at another version
+# here, or missing, and what dpkg-genbuildinfo noted beyond the packages,
+# such as programs in /usr/local), and diffoscope's reports below.
 reports=$PWD/build/rebuild-report
 rm -rf "$reports"
 mkdir -p "$reports"
+rebuilt=$reports/release
+mv "$work/source/build/packages" "$rebuilt"
 changed=0
 if [ ! -f "$rebuilt/$record_name" ]; then
     echo "packages: not compared, as the rebuild made no $record_name"

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Checks that the release in build/packages (scripts/release.sh) is the same
-# bytes however it is built, with the Reproducible Builds project's own
-# tools: reprotest makes it again from the commit and SOURCE_DATE_EPOCH its
-# record names, by scripts/release.sh in a fresh clone, with everything it
-# can vary here changed, and diffoscope compares every file with the
-# release's. reprotest's output is kept in build/reprotest.log and, on a
-# difference, diffoscope's report in build/reprotest.
+# bytes however it is built, as a user checks a download: under reprotest,
+# with everything it can vary here changed, scripts/rebuild.sh rebuilds a
+# copy of the release from the commit its record names and compares it;
+# then reprotest's diffoscope compares the rebuild with the release.
+# reprotest's output is kept in build/reprotest.log and, on a difference,
+# diffoscope's report in build/reprotest.
 #
 # Varied: environment (compiler and linker flags among it), build path,
 # kernel name, ASLR, number of CPUs, time (faketime), file order
@@ -15,7 +15,7 @@
 # refuses; the file order where the machine has no FUSE; the file system
 # and the host and domain name where no mount or user namespace can be
 # made (not as root, or inside a chroot, as in scripts/in-debian.sh).
-# release.sh's clean environment passes on HOME and a clock faked by
+# The clean environment passes on HOME and a clock faked by
 # libfaketime; the other variations of the environment stop at its first
 # step, and what the check shows of them is that they do not get through.
 set -euo pipefail
@@ -29,12 +29,11 @@ rerun_in_clean_env "$@"
 
 # The release command's packages (release_lists) too, so that the build
 # installs nothing under a faked clock.
-scripts/deps.sh "${release_lists[@]}" reprotest
+scripts/deps.sh "${release_lists[@]}" rebuild reprotest
 own_repository
 release_files "$release_dir" >/dev/null
 record=$(the_one .buildinfo)
 commit=$(read_record "$record" commit)
-epoch=$(read_record "$record" epoch)
 
 report=$PWD/build/reprotest
 log=$report.log
@@ -59,9 +58,12 @@ if [ "${PWGEN_OWN_MOUNTS:-}" != $$ ] || ! mount -t tmpfs pwgen-reprotest "$work/
 fi
 fresh_clone "$work/source" "$commit"
 # reprotest reads its control build as it keeps its own: the artifacts
-# under source-root/, at their paths in the source.
-mkdir -p "$work/control/source-root/build"
-cp -a "$release_dir" "$work/control/source-root/$release_dir"
+# under source-root/, at their paths in the source, where rebuild.sh
+# leaves its rebuild.
+rebuilt=build/rebuild-report/release
+mkdir -p "$work/control/source-root/build/rebuild-report"
+cp -a "$release_dir" "$work/control/source-root/$rebuilt"
+cp -a "$release_dir" "$work/download"
 
 # Beside reprotest's own variable, the build gets what a builder's shell may
 # export: compiler and linker flags and CMake's build type, none of which
@@ -78,11 +80,11 @@ if ! unshare -r --uts true 2>/dev/null; then
     echo "note: no user namespace can be made here (in a chroot, say), so the host and domain name are not varied"
     vary+=(--vary=-domain_host)
 fi
-echo "Building $commit again under reprotest's variations (its output goes to $log)"
-# The build's steps shown as they start.
-if ! (cd "$work/source" && SOURCE_DATE_EPOCH=$epoch TMPDIR=$work/tmp reprotest --store-dir "$report" "${vary[@]}" \
-    --control-build "$work/control" -c scripts/release.sh . \
-    "$release_dir/SHA256SUMS $release_dir/$shipped_pattern") 2>&1 | tee "$log" | sed -un '/^== /p'; then
+echo "Rebuilding $commit under reprotest's variations (its output goes to $log)"
+# The build's steps shown as they start, then rebuild.sh's account.
+if ! (cd "$work/source" && TMPDIR=$work/tmp reprotest --store-dir "$report" "${vary[@]}" \
+    --control-build "$work/control" -c "scripts/rebuild.sh '$work/download'" . \
+    "$rebuilt/SHA256SUMS $rebuilt/$shipped_pattern") 2>&1 | tee "$log" | sed -un '/^== \|^ok: \|^packages: /p'; then
     tail -n 40 "$log" >&2
     if ls "$report"/*.diffoscope.out >/dev/null 2>&1; then
         echo "diffoscope's report: $(ls "$report"/*.diffoscope.out)" >&2

@@ -120,8 +120,9 @@ else
     fi
 fi
 
-# report RELEASED REBUILT: where two files differ, in a few lines: the start
-# of diffoscope's report, whose full text goes to a file under $reports.
+# report RELEASED REBUILT: where two files differ, in a few lines: the paths
+# and changed lines that start diffoscope's report (no context lines), whose
+# full text goes to a file under $reports.
 # diffoscope exits 1 when it found differences; a file it cannot read (a
 # .zip whose checksum no longer matches, say) makes it fail, and then the
 # first bytes that differ are shown instead.
@@ -129,8 +130,8 @@ report() {
     local name=${1##*/} status=0
     diffoscope --no-progress --text "$reports/$name.txt" "$1" "$2" >/dev/null 2>"$reports/$name.err" || status=$?
     if [ "$status" -eq 1 ]; then
-        echo "$name: different; the start of diffoscope's report, $reports/$name.txt:"
-        sed -n '3,10p' "$reports/$name.txt" | cut -c 1-160 | tr -d '\000-\010\013-\037\177' | sed 's/^/    /'
+        echo "$name: different; the first changed lines of diffoscope's report, $reports/$name.txt:"
+        tail -n +3 "$reports/$name.txt" | sed -E '/^(│ )*[ @]/d' | head -n 8 | cut -c 1-160 | tr -d '\000-\010\013-\037\177' | sed 's/^/    /'
     else
         echo "$name: different; diffoscope could not compare them (status $status: $(tail -n 1 "$reports/$name.err" | cut -c 1-200))."
         echo "    The first bytes that differ (byte number, the release's, the rebuild's, in octal):"

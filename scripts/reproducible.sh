@@ -85,7 +85,8 @@ echo "Rebuilding $commit under reprotest's variations (its output goes to $log)"
 if ! (cd "$work/source" && TMPDIR=$work/tmp reprotest --store-dir "$report" "${vary[@]}" \
     --control-build "$work/control" -c "scripts/rebuild.sh '$work/download'" . \
     "$rebuilt/SHA256SUMS $rebuilt/$shipped_pattern") 2>&1 | tee "$log" | sed -un '/^== \|^ok: \|^packages: /p'; then
-    tail -n 40 "$log" >&2
+    # rebuild.sh's account, or where it gave none, the end of reprotest's output.
+    { grep -A 30 '^Rebuilding [0-9a-f]* with' "$log" || tail -n 40 "$log"; } >&2
     if ls "$report"/*.diffoscope.out >/dev/null 2>&1; then
         echo "diffoscope's report: $(ls "$report"/*.diffoscope.out)" >&2
     fi

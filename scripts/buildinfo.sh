@@ -1,20 +1,18 @@
 #!/usr/bin/env bash
 # Writes a release's record into build/packages, beside the files it covers:
 # password-generator_<version>_<arch>.buildinfo, a Debian .buildinfo made by
-# dpkg-genbuildinfo as for a Debian package build. scripts/release.sh runs it
-# once the files are made; scripts/rebuild.sh reads it back.
+# dpkg-genbuildinfo as for a Debian package build, from what the one .deb
+# there names.
 #
 #   scripts/buildinfo.sh COMMIT LIST...
 #
 # The record holds the checksums of every file in build/packages, the build
-# architecture, SOURCE_DATE_EPOCH (in Environment), COMMIT (Git-Commit, added
-# after Version) and, in Installed-Build-Depends, the exact version of every
-# package whose files the build uses: those of the LISTs of scripts/packages,
-# build-essential and the essential packages, the owners of the plugins that
-# binutils loads from /usr/lib/bfd-plugins whoever installed them (ar and ld
-# load clang's LLVMgold too), and all that those depend on. Build-Date and
-# Build-Path are left out, so that the record too is the same every build.
-# Package name, version and maintainer come from the one .deb there.
+# architecture, SOURCE_DATE_EPOCH (in Environment), COMMIT (Git-Commit) and,
+# in Installed-Build-Depends, the exact version of every package whose files
+# the build uses: those of the LISTs of scripts/packages, build-essential
+# and the essential packages, the owners of the plugins that binutils loads
+# from /usr/lib/bfd-plugins, and all that those depend on. Build-Date and
+# Build-Path are left out, so that the record is the same every build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh

@@ -1,19 +1,17 @@
 #!/usr/bin/env bash
 # The quality gates, each a function gate_<name> below, run in the order of
-# the table at the end (scripts/check.sh --list prints it). A gate that fails
-# shows what it found, then one line "FAIL: ...", all on standard error;
-# where a tool fails without a finding, the gate names the tool and its exit
-# status.
+# the table at the end. A gate that fails shows what it found, then one line
+# "FAIL: ...", all on standard error; where a tool fails without a finding,
+# the gate names the tool and its exit status.
 #
 #   scripts/check.sh            every gate, in order; stops at the first that fails
 #   scripts/check.sh GATE...    those gates only
 #   scripts/check.sh --list     the gates, a line each
 #
 # Before the first gate, it installs the packages that the gates it runs
-# need (the table says which), so that none is installed between the
-# release and its rebuild. The gates that read the release make it first,
-# from HEAD, unless this run has. It runs in the clean environment
-# (scripts/lib.sh).
+# need, so that none is installed between the release and its rebuild. The
+# gates that read the release make it first, from HEAD, unless this run
+# has. It runs in the clean environment (scripts/lib.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -52,23 +50,14 @@ print("\n".join(sorted(files)))
 PY
 }
 
-# The trees whose compile_commands.json tell which file is built for where:
-# release-test holds the host program, its tests and bench/; windows-x64 the
-# Windows program, its unit tests and the Windows test helpers.
-host_tree=build/release-test
-windows_tree=build/windows-x64
+# The released trees, configured afresh once a run.
 configure_trees() {
-    [ -n "${host_sources+set}" ] && return
-    # CMake's file API answers with each tree's toolchains, the compilers'
-    # own include directories among them (see implicit_includes).
+    [ -z "${configured:-}" ] || return 0
     local tree
     for tree in $(workflows package | cut -d' ' -f2); do
-        configure "$tree" toolchains-v1
+        configure "$tree"
     done
-    mapfile -t host_sources < <(compiled_sources "$host_tree")
-    mapfile -t windows_sources < <(compiled_sources "$windows_tree")
-    [ ${#host_sources[@]} -gt 0 ] || fail "$host_tree/compile_commands.json lists none of our sources"
-    [ ${#windows_sources[@]} -gt 0 ] || fail "$windows_tree/compile_commands.json lists none of our sources"
+    configured=yes
 }
 
 # The release under check, made by this run, read from itself: deb the one
@@ -95,19 +84,12 @@ load_names() {
     win32=$out/password-generator-$version-win32
 }
 
-# implicit_includes TREE: the C++ compiler's own include directories, one a
-# line, as CMake's file API answered when it configured TREE.
+# implicit_includes TREE: the include directories of TREE's C++ compiler's
+# own, one a line, as it names them.
 implicit_includes() {
-    python3 - "$1/.cmake/api/v1/reply" <<'PY'
-import glob, json, os, sys
-reply = sys.argv[1]
-index = max(glob.glob(os.path.join(reply, "index-*.json")))
-for obj in json.load(open(index))["objects"]:
-    if obj["kind"] == "toolchains":
-        for toolchain in json.load(open(os.path.join(reply, obj["jsonFile"])))["toolchains"]:
-            if toolchain["language"] == "CXX":
-                print("\n".join(toolchain["compiler"]["implicit"]["includeDirectories"]))
-PY
+    local cxx
+    cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$1/CMakeCache.txt")
+    "$cxx" -x c++ -E -v /dev/null 2>&1 | sed -n '/^#include <\.\.\.>/,/^End of search/s/^ //p'
 }
 
 # A C or C++ file under an extension the gates do not list (.cc, .hpp, .C,
@@ -131,64 +113,54 @@ gate_format() {
     quietly clang-format --dry-run --Werror "${files[@]}"
 }
 
-# clang-tidy counts on standard error the warnings it suppressed ("N warnings
-# generated.") even when it finds nothing: those lines are left out. Every
-# finding fails (WarningsAsErrors in .clang-tidy), once every build's files
-# have been read, so that all findings show at once.
-# tidy -p TREE [--extra-arg=...] FILE...: clang-tidy on each file in turn,
-# a line each as it starts.
-tidy_failed=()
-tidy() {
-    local tree=$2 args=() file log status
-    shift 2
-    while [[ ${1:-} == --* ]]; do args+=("$1"); shift; done
-    for file; do
-        echo "clang-tidy: $file, as $tree builds it"
-        status=0
-        log=$(clang-tidy --quiet -p "$tree" "${args[@]}" "$file" 2>&1) || status=$?
-        if [ "$status" -ne 0 ]; then
-            grep -Ev '^[0-9]+ warnings? generated\.$' <<<"$log" >&2 || true
-            tidy_failed+=("clang-tidy on $file ($tree) exited with status $status")
-        fi
-    done
-}
-
-# Every C and C++ file of ours is read: the host tree's, both Windows
-# trees' (code built only for one of them included) and the 32-bit wine's
-# clock preload, each with its own compile command.
+# Every C and C++ file of ours is read with the compile command of each
+# tree that builds it: the host tree's, both Windows trees' (code built only
+# for one of them included) and the 32-bit wine's clock preload's, by LLVM's
+# run-clang-tidy, a file to each processor. It prints each file's command
+# line, here one line naming the file, and clang's count of the warnings it
+# suppressed ("N warnings generated."), left out. Every finding fails
+# (WarningsAsErrors in .clang-tidy), once every tree has been read, so that
+# all findings show at once.
 gate_tidy() {
     refuse_other_extensions
     configure_trees
-    tidy -p "$host_tree" "${host_sources[@]}"
-    local tree dirs dir includes sources read=("${host_sources[@]}")
-    for tree in build/windows-x64 build/windows-x86; do
-        # clang reads mingw-w64's C and C++ headers, but not GCC's own
-        # intrinsics.
-        dirs=$(implicit_includes "$tree")
-        includes=()
-        while read -r dir; do
-            includes+=("--extra-arg=-isystem$dir")
-        done < <(grep -E '/c\+\+|mingw32/include$' <<<"$dirs")
-        [ ${#includes[@]} -ge 2 ] || fail "the mingw-w64 C and C++ include directories are not among $tree's compiler's:"$'\n'"$dirs"
+    local tree args dir sources read=() failed=() line
+    for tree in build/release-test build/windows-x64 build/windows-x86 build/windows-x86/fixed-clock; do
+        args=()
+        if [[ $tree == build/windows-x?? ]]; then
+            # clang reads mingw-w64's C and C++ headers, but not GCC's own
+            # intrinsics.
+            while read -r dir; do
+                args+=("-extra-arg=-isystem$dir")
+            done < <(implicit_includes "$tree" | grep -E '/c\+\+|mingw32/include$')
+            [ ${#args[@]} -ge 2 ] || fail "the mingw-w64 C and C++ include directories are not among $tree's compiler's"
+        fi
+        [ -f "$tree/compile_commands.json" ] || fail "no $tree/compile_commands.json: is the tree configured with its tests?"
         mapfile -t sources < <(compiled_sources "$tree")
         [ ${#sources[@]} -gt 0 ] || fail "$tree/compile_commands.json lists none of our sources"
-        tidy -p "$tree" "${includes[@]}" "${sources[@]}"
         read+=("${sources[@]}")
+        # The files are regular expressions of the paths' ends.
+        run-clang-tidy -quiet -j "$(nproc)" -p "$tree" "${args[@]}" "${sources[@]/#//}" > >(
+            while IFS= read -r line; do
+                case $line in
+                *clang-tidy*" -p="*) echo "clang-tidy: ${line##*"$PWD"/}, as $tree builds it" ;;
+                *" warning generated." | *" warnings generated.") ;;
+                *) printf '%s\n' "$line" >&2 ;;
+                esac
+            done
+        ) 2>&1 || failed+=("run-clang-tidy on $tree exited with status $?")
+        wait $!
     done
-    local preload=build/windows-x86/fixed-clock
-    [ -f "$preload/compile_commands.json" ] || fail "no $preload/compile_commands.json: the windows-x86 tree is not configured with its tests"
-    mapfile -t sources < <(compiled_sources "$preload")
-    tidy -p "$preload" "${sources[@]}"
-    read+=("${sources[@]}")
     local unread
     unread=$(git ls-files '*.c' '*.cpp' | grep -vxF -f <(printf '%s\n' "${read[@]}") || true)
-    [ -z "$unread" ] || tidy_failed+=("clang-tidy read no compile command for: ${unread//$'\n'/, }")
-    [ ${#tidy_failed[@]} -eq 0 ] || fail "$(printf '%s\n' "${tidy_failed[@]}")"
+    [ -z "$unread" ] || failed+=("clang-tidy read no compile command for: ${unread//$'\n'/, }")
+    [ ${#failed[@]} -eq 0 ] || fail "$(printf '%s\n' "${failed[@]}")"
 }
 
 gate_cppcheck() {
     configure_trees
-    mapfile -t files < <(printf '%s\n' "${host_sources[@]}" "${windows_sources[@]}" | sort -u)
+    local files
+    mapfile -t files < <({ compiled_sources build/release-test && compiled_sources build/windows-x64; } | sort -u)
     quietly cppcheck --std=c++17 --enable=warning,style,performance,portability \
         --inline-suppr --error-exitcode=1 --quiet -I src --suppress=missingIncludeSystem \
         --suppress=normalCheckLevelMaxBranches --library=googletest \
@@ -280,16 +252,18 @@ gate_sums() {
     echo "ok: $out/SHA256SUMS lists the $(wc -l <<<"$shipped") files that ship, and each sum holds"
 }
 
-# holds_tested FILE TREE HASH: FILE holds a program whose bytes have HASH; TREE's
-# tests must have passed on those very bytes (scripts/test.sh's record).
+# holds_tested FILE TREE HASH: FILE holds a program whose bytes have HASH;
+# TREE's tests must have passed on those very bytes: the record
+# scripts/test.sh writes once they have holds the program's sum on its first
+# line, then a line "not run: <test> (<why>)" for each test ctest did not run.
 holds_tested() {
-    local tested
-    tested=$(tested_sum "$2") ||
-        fail "$1: no passing test run of build/$2 is recorded ($(tested_record_path "$2")); scripts/test.sh $2 records one"
+    local record=build/$2/tested-program.txt tested
+    { [ -f "$record" ] && read -r tested _ <"$record"; } ||
+        fail "$1: no passing test run of build/$2 is recorded ($record); scripts/test.sh $2 records one"
     [ "$3" = "$tested" ] ||
         fail "$1 holds a program (sha256 $3) that is not the one whose tests passed in build/$2 (sha256 $tested): the tests ran on other sources than the commit's (uncommitted changes?) or before the libraries changed; scripts/test.sh $2 on the clean commit tests it"
     echo "ok: $1 holds the program whose tests passed in build/$2"
-    not_run "$2" | sed 's|^|    but this test of it did not run: |'
+    sed -n 's/^not run: /    but this test of it did not run: /p' "$record"
 }
 
 gate_tested() {
@@ -311,15 +285,16 @@ gate_deb() {
     local found fields findings status=0
     load_names
     # Exactly what the install rules put in place, as cmake --install runs
-    # them for the release build, and the package's own lintian override,
-    # which a plain install leaves out; no maintainer scripts.
-    configure release
-    quietly cmake --build --preset release
+    # them for the tree the .deb is packed from, and the package's own
+    # lintian override, which a plain install leaves out; no maintainer
+    # scripts.
+    configure_trees
+    quietly cmake --build --preset deb
     local stage=build/check/install
     rm -rf "$stage"
-    quietly cmake --install build/release --prefix "$stage/usr"
+    quietly cmake --install build/release-test --prefix "$stage/usr"
     [ ! -e "$stage/usr/share/lintian" ] || fail "cmake --install put the package's lintian override in $stage/usr/share/lintian"
-    quietly cmake --install build/release --prefix "$stage/usr" --component deb
+    quietly cmake --install build/release-test --prefix "$stage/usr" --component deb
     found=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | LC_ALL=C sort) ||
         fail "dpkg-deb or tar could not list $deb (status $?)"
     same "what $deb installs, against cmake --install" \
@@ -362,8 +337,7 @@ gate_deb() {
 gate_zips() {
     local entry zip system processor commit expected text listing lines crlf others
     load_names
-    commit=$(sed -n 's/^Git-Commit: //p' "$out/password-generator_${version}_$deb_arch.buildinfo")
-    [[ $commit =~ ^[0-9a-f]{40}$ ]] || fail "the release's record names no commit (Git-Commit: '$commit')"
+    commit=$(read_record "$out/password-generator_${version}_$deb_arch.buildinfo" commit)
     for entry in "$win64.zip|win64|64-bit (x86_64)" "$win32.zip|win32|32-bit (i686)"; do
         IFS='|' read -r zip system processor <<<"$entry"
         # README.txt: packaging/windows/README.txt of the release's commit,
@@ -380,10 +354,7 @@ gate_zips() {
         others=$(grep -oE '\b[0-9]+\.[0-9]+\.[0-9]+(\+[A-Za-z0-9.]*[A-Za-z0-9])?' <<<"$text" | grep -vxF "$version" || true)
         [ -z "$others" ] || fail "$zip: README.txt names versions other than $version: $others"
         listing=$(unzip -Z1 "$zip" 2>&1) || fail "unzip -Z1 $zip failed with status $?:"$'\n'"$listing"
-        for f in password-generator.exe LICENSE.txt README.txt; do
-            grep -qx "$f" <<<"$listing" || fail "missing from $zip: $f; it holds:"$'\n'"$listing"
-        done
-        [ "$(wc -l <<<"$listing")" -eq 3 ] || fail "$zip holds more than it should:"$'\n'"$listing"
+        same "the files $zip holds" $'LICENSE.txt\nREADME.txt\npassword-generator.exe' "$(LC_ALL=C sort <<<"$listing")"
         # Text files for Windows: every line ends in CRLF.
         for f in LICENSE.txt README.txt; do
             lines=$(unzip -p "$zip" "$f" | wc -l)
@@ -417,28 +388,22 @@ gates=(
     "zips|$release_gate_lists zips|each .zip holds the program, LICENSE.txt and README.txt (the commit's, filled in for its version and processor), in CRLF lines"
     "reproducible|$release_gate_lists rebuild reprotest|scripts/reproducible.sh: scripts/rebuild.sh, varied by reprotest, rebuilds the release from its record to its very bytes"
 )
-names=()
-for entry in "${gates[@]}"; do names+=("${entry%%|*}"); done
-# The gates that read what git tracks or the commit, which a source export
-# without .git lacks.
-git_gates=(format tidy shellcheck release sums tested deb manual zips reproducible)
 if [ "${1:-}" = --list ]; then
-    for entry in "${gates[@]}"; do
-        printf '%-13s %s\n' "${entry%%|*}" "${entry##*|}"
-    done
+    printf '%s\n' "${gates[@]}" | awk -F'|' '{ printf "%-13s %s\n", $1, $3 }'
     exit 0
 fi
+names=$(printf '%s\n' "${gates[@]}" | cut -d'|' -f1)
 selected=("$@")
-[ ${#selected[@]} -gt 0 ] || selected=("${names[@]}")
+[ ${#selected[@]} -gt 0 ] || mapfile -t selected <<<"$names"
 lists=()
 for gate in "${selected[@]}"; do
-    one_of "$gate" "${names[@]}" || die "no gate '$gate'; the gates: ${names[*]} (scripts/check.sh --list)"
-    ! one_of "$gate" "${git_gates[@]}" || [ -e .git ] ||
-        die "the gate $gate reads what git tracks, and $PWD has no .git (a source export?): run it in a clone"
-    for entry in "${gates[@]}"; do
-        [ "${entry%%|*}" != "$gate" ] || { entry=${entry#*|}; read -ra needs <<<"${entry%%|*}"; lists+=("${needs[@]}"); }
-    done
+    needs=$(printf '%s\n' "${gates[@]}" | awk -F'|' -v gate="$gate" '$1 == gate { print $2 }')
+    [ -n "$needs" ] || die "no gate '$gate'; the gates: ${names//$'\n'/ } (scripts/check.sh --list)"
+    read -ra needs <<<"$needs"
+    lists+=("${needs[@]}")
 done
+# The gates read what git tracks, or the commit.
+own_repository
 scripts/deps.sh "${lists[@]}"
 for gate in "${selected[@]}"; do
     echo "== $gate"

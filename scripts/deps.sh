@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of the lists named (scripts/packages) that are
-# missing, and any package named as itself (wine32:i386). Nothing is fetched
-# when all of them are already installed.
-#
-# While another process holds a lock of apt's or dpkg's (the system's own
-# updates on a fresh machine, say), it waits, saying once for which lock and
-# process, and gives up after 600 seconds (lock_wait).
+# missing, and any package named as itself (wine32:i386); nothing is fetched
+# when all are installed. While another process holds a lock of apt's or
+# dpkg's (the system's own updates on a fresh machine, say), it waits,
+# saying once for which lock and process, and gives up after 600 seconds.
 #
 #   scripts/deps.sh LIST|PACKAGE...
 #   scripts/deps.sh --all       every list
@@ -14,14 +12,10 @@ cd "$(dirname "$0")/.."
 . scripts/lib.sh
 names=("$@")
 [ "${1:-}" != --all ] || mapfile -t names < <(sed -n 's/^\([a-z0-9-]*\):.*/\1/p' scripts/packages)
-wanted=$(list_packages "${names[@]}")
-mapfile -t wanted <<<"$wanted"
-
+wanted=$(list_packages "${names[@]}" | LC_ALL=C sort -u)
 missing=()
-for pkg in "${wanted[@]}"; do
-    if [ "$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null)" != installed ]; then
-        [[ " ${missing[*]} " == *" $pkg "* ]] || missing+=("$pkg")
-    fi
+for pkg in $wanted; do
+    [ "$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null)" = installed ] || missing+=("$pkg")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

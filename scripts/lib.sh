@@ -25,9 +25,8 @@ trap 'exit 130' INT
 trap 'exit 129' HUP
 trap 'exit 143' TERM
 
-# clean_env_words: sets the array clean to the environment the scripts build,
-# test and release in, NAME=VALUE words: only what is named here, whatever
-# the caller's holds. The build trees, the tests and the release see none of
+# clean_env_words: sets the array clean to the environment the scripts run
+# in, NAME=VALUE words: only what is named here, whatever the caller's holds. The build trees, the tests and the release see none of
 # the caller's compilers, flags, CMake or GoogleTest and CTest variables
 # (GTEST_FILTER would shrink the suite whose record says it passed), and no
 # PATH that finds other programs first. The locale is C.UTF-8, so that a
@@ -51,14 +50,8 @@ clean_env_words() {
         done
     fi
 }
-# in_clean_env COMMAND...: runs COMMAND in that environment.
-in_clean_env() {
-    local clean
-    clean_env_words
-    env -i "${clean[@]}" "$@"
-}
-# rerun_in_clean_env "$@": what the scripts that build do first, but for
-# checking their arguments: each runs again, with them, in that environment.
+# rerun_in_clean_env "$@": what each script that builds does first, but for
+# checking its arguments: it runs again, with them, in that environment.
 # The process keeps its id across exec, and the environment names it
 # (PWGEN_CLEAN_ENVIRONMENT), which tells the second run from the first.
 rerun_in_clean_env() {
@@ -71,21 +64,14 @@ rerun_in_clean_env() {
     exec env -i "${clean[@]}" PWGEN_CLEAN_ENVIRONMENT=$$ /bin/bash "$PWD/scripts/${0##*/}" "$@"
 }
 
-# configure TREE [QUERY...]: configures build/TREE afresh from its preset
-# alone (--fresh: no setting of an earlier configure, by hand or otherwise,
-# outlives it), in the clean environment, its output shown only when it
-# fails; the queries of CMake's file API named (toolchains-v1, cache-v2) are
-# answered in build/TREE/.cmake/api/v1/reply.
+# configure TREE: configures build/TREE afresh from its preset alone
+# (--fresh: no setting of an earlier configure, by hand or otherwise,
+# outlives it), its output shown only when it fails.
 configure() {
-    local tree=$1 log query
-    shift
-    for query in "$@"; do
-        mkdir -p "build/$tree/.cmake/api/v1/query"
-        : >"build/$tree/.cmake/api/v1/query/$query"
-    done
-    log=$(in_clean_env cmake --preset "$tree" --fresh 2>&1) || {
+    local log
+    log=$(cmake --preset "$1" --fresh 2>&1) || {
         printf '%s\n' "$log" >&2
-        fail "build/$tree: cmake --preset $tree failed (its output is above)"
+        fail "build/$1: cmake --preset $1 failed (its output is above)"
     }
 }
 
@@ -109,16 +95,6 @@ list_packages() {
     done
 }
 
-# one_of WORD ITEM...: whether WORD is one of the ITEMs, exactly.
-one_of() {
-    local word=$1 item
-    shift
-    for item; do
-        [ "$item" != "$word" ] || return 0
-    done
-    return 1
-}
-
 # as_root COMMAND...: runs it as root, through sudo unless we are root.
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then
@@ -128,9 +104,9 @@ as_root() {
     fi
 }
 
-# program TREE: the program build/TREE builds, by the path CMake writes to
+# built_program TREE: the program build/TREE builds, by the path CMake writes to
 # build/TREE/program.
-program() {
+built_program() {
     local path
     read -r path <"build/$1/program" || die "build/$1 is not configured: no build/$1/program"
     printf '%s\n' "$path"
@@ -142,7 +118,7 @@ program() {
 relink() {
     local tree
     for tree in "$@"; do
-        [ ! -f "build/$tree/program" ] || rm -f "$(program "$tree")"
+        [ ! -f "build/$tree/program" ] || rm -f "$(built_program "$tree")"
     done
 }
 
@@ -326,32 +302,4 @@ elif what == "name":
 else:
     print(record[{"commit": "Git-Commit", "arch": "Build-Architecture"}.get(what, what)])
 PY
-}
-
-# The record of a tree's tested program, build/TREE/tested-program.txt,
-# which scripts/test.sh writes once every test of the tree has passed: the
-# program's sum on the first line, then a line "not run: <test> (<why>)" for
-# each test ctest did not run.
-tested_record_path() { printf 'build/%s/tested-program.txt\n' "$1"; }
-# write_tested_record TREE: writes TREE's record, "<test> (<why>)" lines from
-# standard input; whole or not at all.
-write_tested_record() {
-    local tree=$1 sum record
-    sum=$(sha256 "$(program "$tree")")
-    record=$(tested_record_path "$tree")
-    {
-        printf '%s  %s\n' "$sum" "$(program "$tree")"
-        sed '/^$/d; s/^/not run: /'
-    } >"$record.new"
-    mv "$record.new" "$record"
-}
-# tested_sum TREE: the sum the record names; status 1 when there is none.
-tested_sum() {
-    local record sum
-    record=$(tested_record_path "$1")
-    [ -f "$record" ] && read -r sum _ <"$record" && printf '%s\n' "$sum"
-}
-# not_run TREE: "<test> (<why>)" for each test of the record that did not run.
-not_run() {
-    sed -n 's/^not run: //p' "$(tested_record_path "$1")"
 }

@@ -5,16 +5,16 @@
 #   scripts/rebuild.sh FOLDER
 #
 # FOLDER holds a release's files, its SHA256SUMS (clearsigned or not) and its
-# record, password-generator_<version>_<arch>.buildinfo (scripts/release.sh).
-# Run it from a clone that has the recorded commit, on the Debian release and
-# architecture that made the release (another gives other bytes), as root or
-# as a user who may use sudo: it installs the packages it lacks. The full
-# accounts, and the rebuilt release, go to build/rebuild-report.
+# record, password-generator_<version>_<arch>.buildinfo. Run it from a clone
+# that has the recorded commit, on the Debian release and architecture that
+# made the release (another gives other bytes), as root or as a user who may
+# use sudo: it installs the packages it lacks. The full accounts and the
+# rebuilt release go to build/rebuild-report.
 #
 # Nothing of FOLDER is trusted: a name or value not of its form (a file
 # name, a sum, the record's fields) is refused, naming it, before anything
-# is built, and none reaches the shell as code. Files that SHA256SUMS does
-# not list are named, not checked. It runs in the clean environment
+# is built, and none reaches the shell as code; files SHA256SUMS does not
+# list are named, not checked. It runs in the clean environment
 # (scripts/lib.sh), so the caller's git variables reach no repository.
 #
 # Exit status: 0 when every file of SHA256SUMS, and SHA256SUMS, came out

@@ -1,20 +1,16 @@
 #!/usr/bin/env bash
 # Makes the release of the commit at HEAD in build/packages: every file that
 # ships (names in the README), its record
-# password-generator_<version>_<arch>.buildinfo (scripts/buildinfo.sh:
-# the commit, SOURCE_DATE_EPOCH and the packages that built it) and
+# password-generator_<version>_<arch>.buildinfo (scripts/buildinfo.sh) and
 # SHA256SUMS.
 #
 #   scripts/release.sh
 #
-# It builds in a fresh clone of that commit, in a folder of its own under
-# build/, so nothing of the work tree reaches the release: not an
-# uncommitted or ignored file, not an earlier build tree. The same commit
-# gives the same bytes wherever and whenever it is built with the same
-# packages; scripts/rebuild.sh checks a release so. build/packages is
-# replaced only once the new release is whole: an interrupted or failed run
-# (a full disk, say) leaves it as it was. A second run in the same clone
-# while one is making a release is refused with status 2.
+# It builds in a fresh clone of that commit under build/, so nothing of the
+# work tree reaches the release. build/packages is replaced only once the
+# new release is whole: a run that fails or is stopped leaves it as it was.
+# A second run in the same clone while one is making a release is refused
+# with status 2.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -57,7 +53,6 @@ mkdir "$work/tmp"
 export TMPDIR=$work/tmp
 fresh_clone "$work/source" "$commit"
 new=$work/source/$release_dir
-packed=$(cd "$work/source" && workflows package)
 (
     cd "$work/source"
     mkdir -p "$release_dir"
@@ -68,9 +63,9 @@ packed=$(cd "$work/source" && workflows package)
         # folder; the release takes the packages and the bare program.
         # shellcheck disable=SC2086 # the pattern is a glob
         mv build/cpack/$shipped_pattern "$release_dir/"
-        program=$(program "$tree")
+        program=$(built_program "$tree")
         install -m 755 "$program" "$release_dir/$(cat "build/$tree/release-name")${program##*password-generator}"
-    done <<<"$packed"
+    done < <(workflows package)
     scripts/buildinfo.sh "$commit" "${release_lists[@]}"
     # Written last: it names a release that is whole.
     cd "$release_dir"
@@ -78,18 +73,6 @@ packed=$(cd "$work/source" && workflows package)
         xargs sha256sum >"$work/SHA256SUMS" || die "could not write $work/SHA256SUMS"
     mv "$work/SHA256SUMS" SHA256SUMS
 ) 9>&-
-
-# What ships should be what was tested: scripts/test.sh records each tree's
-# program once its tests have passed, with the tests that did not run.
-while read -r _ tree; do
-    program=$new/$(cat "$work/source/build/$tree/release-name")
-    [ -f "$program" ] || program+=.exe
-    if [ "$(sha256 "$program")" != "$(tested_sum "$tree" || true)" ]; then
-        echo "note: ${program##*/} has no passing test run recorded in build/$tree (scripts/test.sh $tree records one)"
-    else
-        not_run "$tree" | sed "s|^|note: ${program##*/} passed its tests in build/$tree, but this one did not run: |"
-    fi
-done <<<"$packed"
 
 # Two renames, with Ctrl-C, HUP and TERM ignored from here on (by mv too),
 # so that build/packages is always one release whole; the old one goes

@@ -1,23 +1,17 @@
 #!/usr/bin/env bash
 # Checks that the release in build/packages (scripts/release.sh) is the same
-# bytes however it is built, as a user checks a download: under reprotest,
-# with everything it can vary here changed, scripts/rebuild.sh rebuilds a
-# copy of the release from the commit its record names and compares it;
-# then reprotest's diffoscope compares the rebuild with the release.
-# reprotest's output is kept in build/reprotest.log and, on a difference,
-# diffoscope's report in build/reprotest.
+# bytes however it is built, as a user checks a download: scripts/rebuild.sh
+# rebuilds a copy of it from its record under reprotest, with all reprotest
+# can vary here changed, and reprotest's diffoscope compares the rebuild
+# with the release. reprotest's output goes to build/reprotest.log, and on
+# a difference diffoscope's report to build/reprotest.
 #
-# Varied: environment (compiler and linker flags among it), build path,
-# kernel name, ASLR, number of CPUs, time (faketime), file order
-# (disorderfs), file system (a tmpfs), host and domain name, HOME, locale,
-# PATH, time zone and umask. Not varied: the user and group, because
-# reprotest switches users with `sudo -h localhost`, which Debian 12's sudo
-# refuses; the file order where the machine has no FUSE; the file system
-# and the host and domain name where no mount or user namespace can be
-# made (not as root, or inside a chroot, as in scripts/in-debian.sh).
-# The clean environment passes on HOME and a clock faked by
-# libfaketime; the other variations of the environment stop at its first
-# step, and what the check shows of them is that they do not get through.
+# Not varied: the user and group (reprotest switches users with `sudo -h
+# localhost`, which Debian 12's sudo refuses); and where the machine cannot,
+# as the notes say: the file order (no FUSE), the file system and the host
+# and domain name (no mount or user namespace: not root, or in a chroot).
+# The clean environment passes on HOME and a clock faked by libfaketime;
+# the other variations of the environment must stop at its first step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh

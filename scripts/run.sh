@@ -1,17 +1,16 @@
 #!/usr/bin/env bash
-# Builds the release program (the release preset, in build/release) and runs
-# it once, with the arguments given.
+# Builds the program alone, as it ships (the program preset, in build/program),
+# and runs it once with the arguments given, in the clean environment
+# (scripts/lib.sh) as it is built. Quiet unless the build fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
+rerun_in_clean_env "$@"
 
 scripts/deps.sh build
-# Built as scripts/check.sh builds the same tree, from its preset alone and
-# in the clean environment (scripts/lib.sh); the program then runs in the
-# caller's. Quiet unless something fails.
-configure release
-if ! log=$(in_clean_env cmake --build --preset release 2>&1); then
+configure program
+if ! log=$(cmake --build --preset program 2>&1); then
     printf '%s\n' "$log" >&2
-    fail "the release program did not build (the output of cmake is above)"
+    fail "the program did not build (the output of cmake is above)"
 fi
-exec "$(program release)" "$@"
+exec "$(built_program program)" "$@"

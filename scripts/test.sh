@@ -1,14 +1,10 @@
 #!/usr/bin/env bash
-# Builds and runs every test, warnings as errors, one workflow preset a tree:
-# the debug build, the same suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, again built by clang against libc++, the
-# statically linked release build (with bench/), and both Windows builds under
-# wine: x86_64, and the 32-bit i686 one through tests/wine/i686.sh, by both of
-# its routes where this kernel runs 32-bit programs. Each Windows build is
-# also run in a console window of its own on a virtual X display; ctest
-# reports that test skipped where the wine cannot open a window (the emulated
-# 32-bit one without the machine's i386 X11 libraries), and the record of
-# the tested program names it.
+# Builds and runs every test, warnings as errors, by the workflow preset of
+# each tree: the debug build, the same under AddressSanitizer and
+# UndefinedBehaviorSanitizer, again by clang against libc++, the statically
+# linked release build (with bench/), and both Windows builds under wine
+# (tests/wine/), the 32-bit one by both routes where this kernel runs 32-bit
+# programs.
 #
 #   scripts/test.sh             every tree: each workflow preset with a test step
 #   scripts/test.sh TREE...     those trees only (dev, windows-x64, ...)
@@ -23,18 +19,16 @@ rerun_in_clean_env "$@"
 scripts/deps.sh build tests clang mingw wine rebuild
 
 all=$(workflows test | cut -d' ' -f1)
-mapfile -t all <<<"$all"
 trees=("$@")
-[ ${#trees[@]} -gt 0 ] || trees=("${all[@]}")
+[ ${#trees[@]} -gt 0 ] || mapfile -t trees <<<"$all"
 for tree in "${trees[@]}"; do
-    one_of "$tree" "${all[@]}" || die "no tree '$tree'; the trees: ${all[*]}"
+    grep -qxF -e "$tree" <<<"$all" || die "no tree '$tree'; the trees: ${all//$'\n'/ }"
 done
 
-# tests/wine/i686.sh runs the i686 build by one of two routes: Debian's own
-# 32-bit wine where this kernel runs 32-bit programs (the native route), or
-# the same wine under qemu-user's emulation, fetched into the cache once (the
-# emulated route). Where the kernel runs 32-bit programs, the Windows tests
-# run by the emulated route too, so that neither route breaks unseen.
+# tests/wine/i686.sh runs the i686 build by Debian's 32-bit wine where this
+# kernel runs 32-bit programs (the native route), or by the same wine under
+# qemu-user's emulation (the emulated route). Where it can, the Windows tests
+# run by both, so that neither route breaks unseen.
 #
 # Every process this run starts carries PWGEN_TEST_RUN in its environment.
 # Runs in clones that share the wine cache (one HOME) share its wine servers
@@ -83,12 +77,11 @@ else
     echo "note: this kernel cannot run 32-bit programs, so the native route (Debian's 32-bit wine) cannot run here; the emulated route runs the i686 tests"
 fi
 
-# Once every test of a tree has passed, the program they ran is recorded
-# (write_tested_record, scripts/lib.sh), with each test ctest did not run: skipped
-# (the test said so), disabled, or not run for another reason. These are read
-# from the JUnit file the test preset has ctest write (outputJUnitFile), where
-# each test case carries its status. release.sh and check.sh hold what ships
-# against the record and name what did not run.
+# Once every test of a tree has passed, the program they ran is recorded in
+# build/TREE/tested-program.txt, which check.sh holds what ships against: its
+# sum, then a line "not run: <test> (<why>)" for each test ctest did not run
+# (skipped, disabled, or ctest's own reason), as the JUnit file the test
+# preset has ctest write (outputJUnitFile) gives each test's status.
 junit_not_run() {
     [ -f "$1" ] || fail "ctest wrote no $1: the tests did not all run"
     python3 - "$1" "$2" <<'PY'
@@ -110,7 +103,7 @@ for case in ET.parse(results).getroot().iter("testcase"):
         why = "skipped"
     else:
         why = message
-    print(f"{case.get('name')} ({why}{route})")
+    print(f"not run: {case.get('name')} ({why}{route})")
 PY
 }
 for tree in "${trees[@]}"; do
@@ -118,7 +111,7 @@ for tree in "${trees[@]}"; do
     # A CTestCustom file in the tree could leave tests out of the run
     # (CTEST_CUSTOM_TESTS_IGNORE) whose record says the suite passed; the
     # project writes none.
-    rm -f "$(tested_record_path "$tree")" "build/$tree"/ctest-results*.xml "build/$tree"/CTestCustom.{cmake,ctest}
+    rm -f "build/$tree/tested-program.txt" "build/$tree"/ctest-results*.xml "build/$tree"/CTestCustom.{cmake,ctest}
     # The first program a launcher runs makes its wine prefix in the cache,
     # and the i686 one the emulated wine: a minute or more the first time,
     # which inside ctest would pass without a word.
@@ -138,11 +131,15 @@ for tree in "${trees[@]}"; do
     relink "$tree"
     find "build/$tree" -name '*\[[0-9]*\]_tests.cmake' -delete 2>/dev/null || true
     cmake --workflow --preset "$tree" --fresh 8>&- || fail "build/$tree: a step of its workflow failed (its output is above)"
-    record=$(junit_not_run "build/$tree/ctest-results.xml" "")
+    program=$(built_program "$tree")
+    record=$(printf '%s  %s\n' "$(sha256 "$program")" "$program" &&
+        junit_not_run "build/$tree/ctest-results.xml" "")
     if [ "$tree" = windows-x86 ] && [ "$native" = yes ]; then
         echo "== windows-x86, emulated route: the Windows tests"
         ctest --preset windows-x86-emulated 8>&- || fail "build/windows-x86: a Windows test failed by the emulated route (ctest's output is above)"
         record+=$'\n'$(junit_not_run "build/$tree/ctest-results-emulated.xml" ", emulated route")
     fi
-    write_tested_record "$tree" <<<"$record"
+    # Whole or not at all.
+    printf '%s\n' "$record" | sed '/^$/d' >"build/$tree/tested-program.txt.new"
+    mv "build/$tree/tested-program.txt"{.new,}
 done

@@ -8,9 +8,10 @@
 #                   exits. A script with more to clean up sets its own EXIT
 #                   trap afterwards, which removes $tmp too.
 #   fail MESSAGE    prints "FAIL: MESSAGE", then each file named in
-#                   $show_files (names in $tmp) that is not empty, under a line
-#                   "--- <name>:", as od -c shows its start or as the command
-#                   in $show_with shows it (cat, say); exits 1.
+#                   $show_files (names in $tmp) that is not empty, under a
+#                   line "--- <name>:", as od -c shows its start or as the
+#                   command in $show_with shows it (cat, say), all on
+#                   standard error as scripts/lib.sh's fail; exits 1.
 #   password_line   the start of the program's password line.
 #   cr              a carriage return.
 #   password_of     the password on the password line of a run's output
@@ -45,12 +46,14 @@ bytes() {
 }
 
 fail() {
-    printf 'FAIL: %s\n' "$*"
-    for f in ${show_files-}; do
-        [ -s "$tmp/$f" ] || continue
-        echo "--- $f:"
-        "${show_with-bytes}" "$tmp/$f"
-    done
+    {
+        printf 'FAIL: %s\n' "$*"
+        for f in ${show_files-}; do
+            [ -s "$tmp/$f" ] || continue
+            echo "--- $f:"
+            "${show_with-bytes}" "$tmp/$f"
+        done
+    } >&2
     exit 1
 }
 

@@ -4,7 +4,10 @@
 #   pwgen_wine_cache  where the prefixes and the emulated 32-bit wine live,
 #                     ${XDG_CACHE_HOME:-$HOME/.cache}/password-generator,
 #                     outside any build tree, so every clone reuses them
-#   WINEDEBUG         wine's own diagnostics off, unless the caller set it
+#   WINEDEBUG         wine's own diagnostics off, unless the caller set it;
+#                     its errors on where PWGEN_WINE_TELL is set, and then
+#                     the launchers say the status a program ended with,
+#                     when not 0
 #   WINEDLLOVERRIDES  no .NET or HTML engine (a new prefix would offer to
 #                     download them) and no menu builder, so that wine adds
 #                     no menu entries or file associations to the user's
@@ -15,7 +18,7 @@
 #                     virtual one)
 # and defines pwgen_wine_prefix, the one way a launcher makes its prefix, a
 # prefix of its own in the cache, and sets WINEPREFIX.
-WINEDEBUG=${WINEDEBUG:--all}
+WINEDEBUG=${WINEDEBUG:--all${PWGEN_WINE_TELL:+,err+all}}
 WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 export WINEDEBUG WINEDLLOVERRIDES
 # shellcheck disable=SC2034 # used by the scripts that source this one

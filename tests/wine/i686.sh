@@ -145,4 +145,5 @@ exec 3<&-
 wait "$program"
 status=$?
 wait "$filter" || give_up "the filter of wine's notices on standard error failed"
+[ "$status" -eq 0 ] || [ -z "${PWGEN_WINE_TELL:-}" ] || echo "i686.sh: $1 ended with status $status under wine" >&2
 exit "$status"

@@ -14,4 +14,8 @@ pwgen_wine_prefix "$pwgen_wine_cache/wine-x86_64" /usr/lib/wine/wine64 /usr/lib/
 # one ends (3 by default): a program that comes while the server is ending
 # fails ("recvmsg: Connection reset by peer"). One already running stays.
 /usr/lib/wine/wineserver -p60 2>/dev/null || true
-exec /usr/lib/wine/wine64 "$@"
+[ -n "${PWGEN_WINE_TELL:-}" ] || exec /usr/lib/wine/wine64 "$@"
+status=0
+/usr/lib/wine/wine64 "$@" || status=$?
+[ "$status" -eq 0 ] || echo "x86_64.sh: $1 ended with status $status under wine" >&2
+exit "$status"

@@ -85,10 +85,12 @@ load_names() {
 }
 
 # implicit_includes TREE: the include directories of TREE's C++ compiler's
-# own, one a line, as it names them.
+# own, one a line, as it names them; the compiler is the one TREE's first
+# compile command runs.
 implicit_includes() {
     local cxx
-    cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$1/CMakeCache.txt")
+    cxx=$(python3 -c 'import json, shlex, sys; print(shlex.split(json.load(open(sys.argv[1]))[0]["command"])[0])' \
+        "$1/compile_commands.json")
     "$cxx" -x c++ -E -v /dev/null 2>&1 | sed -n '/^#include <\.\.\.>/,/^End of search/s/^ //p'
 }
 
@@ -117,15 +119,16 @@ gate_format() {
 # tree that builds it: the host tree's, both Windows trees' (code built only
 # for one of them included) and the 32-bit wine's clock preload's, by LLVM's
 # run-clang-tidy, a file to each processor. It prints each file's command
-# line, here one line naming the file, and clang's count of the warnings it
-# suppressed ("N warnings generated."), left out. Every finding fails
-# (WarningsAsErrors in .clang-tidy), once every tree has been read, so that
-# all findings show at once.
+# line, here one line naming the file; its own notes and clang's count of
+# the warnings it suppressed ("N warnings generated.") are left out. Every
+# finding fails (WarningsAsErrors in .clang-tidy), once every tree has been
+# read, so that all findings show at once.
 gate_tidy() {
     refuse_other_extensions
     configure_trees
     local tree args dir sources read=() failed=() line
     for tree in build/release-test build/windows-x64 build/windows-x86 build/windows-x86/fixed-clock; do
+        [ -f "$tree/compile_commands.json" ] || fail "no $tree/compile_commands.json: is the tree configured with its tests?"
         args=()
         if [[ $tree == build/windows-x?? ]]; then
             # clang reads mingw-w64's C and C++ headers, but not GCC's own
@@ -135,16 +138,16 @@ gate_tidy() {
             done < <(implicit_includes "$tree" | grep -E '/c\+\+|mingw32/include$')
             [ ${#args[@]} -ge 2 ] || fail "the mingw-w64 C and C++ include directories are not among $tree's compiler's"
         fi
-        [ -f "$tree/compile_commands.json" ] || fail "no $tree/compile_commands.json: is the tree configured with its tests?"
         mapfile -t sources < <(compiled_sources "$tree")
         [ ${#sources[@]} -gt 0 ] || fail "$tree/compile_commands.json lists none of our sources"
         read+=("${sources[@]}")
-        # The files are regular expressions of the paths' ends.
+        # The files are regular expressions of the paths' ends. LLVM 14's
+        # run-clang-tidy colours the findings always: the colours go.
         run-clang-tidy -quiet -j "$(nproc)" -p "$tree" "${args[@]}" "${sources[@]/#//}" > >(
-            while IFS= read -r line; do
+            sed -u 's/\x1b\[[0-9;]*m//g' | while IFS= read -r line; do
                 case $line in
                 *clang-tidy*" -p="*) echo "clang-tidy: ${line##*"$PWD"/}, as $tree builds it" ;;
-                *" warning generated." | *" warnings generated.") ;;
+                "" | "Running clang-tidy "* | *" warning generated." | *" warnings generated.") ;;
                 *) printf '%s\n' "$line" >&2 ;;
                 esac
             done

@@ -131,28 +131,25 @@ sha256() {
 
 # fresh_clone DIR REV: a clone of this one in DIR, REV checked out detached.
 # No git setting or attributes file of the system's or the user's
-# (core.autocrlf, working-tree-encoding) changes what it holds, but for
-# their ownership allowances (safe.directory), so
-# that a clone owned by another user can be cloned where the user allows it;
-# and its first branch is named, so that git has no hint to give about a
+# (core.autocrlf, working-tree-encoding) changes what it holds. Its callers
+# have read this clone by the user's settings (own_repository), so this
+# clone may be another user's where the user allows that (safe.directory).
+# Its first branch is named, so that git has no hint to give about a
 # detached HEAD.
 fresh_clone() {
-    local config scope value objects
+    local objects config
     # A partial clone (--filter) lacks blobs, and a clone of it checks the
     # commit out without them, saying so but with status 0.
     objects=$(git rev-list --objects --no-walk --missing=print "$2^{commit}" 2>/dev/null) ||
         die "commit $2 is not in this clone ($PWD); fetch it, then run again"
     ! grep -q '^?' <<<"$objects" ||
         die "this clone ($PWD) lacks objects of commit $2, as a partial clone does: fetch them (git fetch --refetch --no-filter) or use a full clone, then run again"
+    # The clone's reading of this one ends in a git of its own, which takes
+    # no -c setting: the allowance goes in a global settings file of its own.
     config=$(mktemp)
-    for scope in --system --global; do
-        { git config "$scope" --get-all safe.directory 2>/dev/null || true; } | while IFS= read -r value; do
-            git config -f "$config" --add safe.directory "$value"
-        done
-    done
-    GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=$config \
-        git -c init.defaultBranch=release clone -q --template= --no-hardlinks --no-checkout . "$1" ||
-        { rm -f "$config"; return 1; }
+    git config -f "$config" safe.directory "$(pwd -P)/.git"
+    GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=$config git -c init.defaultBranch=release \
+        clone -q --template= --no-hardlinks --no-checkout "$(pwd -P)" "$1" || { rm -f "$config"; return 1; }
     rm -f "$config"
     GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null GIT_ATTR_NOSYSTEM=1 git -C "$1" \
         -c core.attributesFile=/dev/null -c advice.detachedHead=false checkout -q --detach "$2"

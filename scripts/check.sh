@@ -99,11 +99,9 @@ implicit_includes() {
 # suffixes are those GCC and clang read as C or C++ (preprocessed and module
 # files too), and the usual template and inline ones, in any case.
 refuse_other_extensions() {
-    local suffix patterns=() other
-    for suffix in c i ii h cc cp cxx cpp c++ hh hp hxx hpp h++ tcc tpp txx ipp inl ixx cppm ccm cxxm c++m; do
-        patterns+=(":(icase)*.$suffix")
-    done
-    other=$(git ls-files -- "${patterns[@]}" | { grep -Ev '\.(c|cpp|h|tpp)$' || true; })
+    local other
+    other=$(git ls-files | grep -iE '\.([chi]|ii|cc|cp|cxx|cpp|c\+\+|hh|hp|hxx|hpp|h\+\+|[ti]pp|tcc|txx|inl|ixx|c(pp|c|xx|\+\+)m)$' |
+        { grep -Ev '\.(c|cpp|h|tpp)$' || true; })
     [ -z "$other" ] ||
         fail "C or C++ files under an extension the gates do not read; name them .cpp, .c, .h or .tpp: ${other//$'\n'/, }"
 }
@@ -142,8 +140,9 @@ gate_tidy() {
         [ ${#sources[@]} -gt 0 ] || fail "$tree/compile_commands.json lists none of our sources"
         read+=("${sources[@]}")
         # The files are regular expressions of the paths' ends. LLVM 14's
-        # run-clang-tidy colours the findings always: the colours go.
-        run-clang-tidy -quiet -j "$(nproc)" -p "$tree" "${args[@]}" "${sources[@]/#//}" > >(
+        # run-clang-tidy colours the findings always: the colours go. Its
+        # lines come as it writes them (PYTHONUNBUFFERED), not at its end.
+        PYTHONUNBUFFERED=1 run-clang-tidy -quiet -j "$(nproc)" -p "$tree" "${args[@]}" "${sources[@]/#//}" > >(
             sed -u 's/\x1b\[[0-9;]*m//g' | while IFS= read -r line; do
                 case $line in
                 *clang-tidy*" -p="*) echo "clang-tidy: ${line##*"$PWD"/}, as $tree builds it" ;;
@@ -192,11 +191,11 @@ gate_manual() {
 }
 
 # What a release ships, made by the release command from the commit: the
-# .deb, both Windows archives, the bare programs and SHA256SUMS. The
-# programs carry no symbol table or debug sections, and the Linux program no
-# .comment section. (The Windows programs keep the compilers' version strings
-# that the statically linked runtimes bring in their data.) The headers are
-# read with Debian's parsers, pyelftools and pefile, so Debian's python3.
+# .deb, both Windows archives, the bare programs and SHA256SUMS. The Windows
+# programs carry no symbol table or debug sections (they keep the compilers'
+# version strings that the statically linked runtimes bring in their data),
+# as Debian's pefile reads their headers. The Linux program is the .deb's
+# (gate tested), which lintian holds to Debian's rules (gate deb).
 gate_release() {
     local log status=0
     log=$(scripts/release.sh 2>&1) || status=$?
@@ -208,19 +207,11 @@ gate_release() {
     # Its notes and the sums; the workflows' own output only on a failure.
     grep -E '^note: |^[0-9a-f]{64}  ' <<<"$log"
     load_names
-    log=$(/usr/bin/python3 - "$linux" "$win64.exe" "$win32.exe" 2>&1 <<'PY'
+    log=$(/usr/bin/python3 - "$win64.exe" "$win32.exe" 2>&1 <<'PY'
 import re, sys
 import pefile
-from elftools.elf.elffile import ELFFile
-linux, *exes = sys.argv[1:]
 faults = []
-with open(linux, "rb") as f:
-    names = [section.name for section in ELFFile(f).iter_sections()]
-if ".text" not in names:
-    faults.append(f"{linux}: no .text section read")
-faults += [f"{linux} is not stripped: it has {n}" for n in names
-           if n == ".symtab" or n == ".comment" or n.startswith(".debug_")]
-for exe in exes:
+for exe in sys.argv[1:]:
     pe = pefile.PE(exe, fast_load=True)
     names = [section.Name.rstrip(b"\0").decode("ascii", "replace") for section in pe.sections]
     if ".text" not in names:
@@ -234,8 +225,8 @@ for exe in exes:
 print("\n".join(faults))
 sys.exit(1 if faults else 0)
 PY
-) || fail "the programs in $out are not as they should ship:"$'\n'"$log"
-    echo "ok: the programs in $out are stripped"
+) || fail "the Windows programs in $out are not as they should ship:"$'\n'"$log"
+    echo "ok: the Windows programs in $out are stripped"
 }
 
 # SHA256SUMS names exactly the files that ship, by the README's names for
@@ -350,9 +341,6 @@ gate_zips() {
             fail "git cannot show packaging/windows/README.txt of the release's commit '$commit'"
         text=$(unzip -p "$zip" README.txt | tr -d '\r')
         same "$zip: README.txt against packaging/windows/README.txt filled in" "$expected" "$text"
-        grep -qxF "Version $version, for $processor Windows, Vista or later." <<<"$text" ||
-            fail "$zip: README.txt has no line 'Version $version, for $processor Windows, Vista or later.'"
-        grep -qF "${zip##*/}" <<<"$text" || fail "$zip: README.txt does not name its archive, ${zip##*/}"
         # It names this version, and no other, wherever it names one.
         others=$(grep -oE '\b[0-9]+\.[0-9]+\.[0-9]+(\+[A-Za-z0-9.]*[A-Za-z0-9])?' <<<"$text" | grep -vxF "$version" || true)
         [ -z "$others" ] || fail "$zip: README.txt names versions other than $version: $others"
@@ -383,7 +371,7 @@ gates=(
     "tidy|$build_lists tidy|clang-tidy on every C and C++ file of ours, with each build's compile command; any finding fails"
     "cppcheck|$build_lists cppcheck|cppcheck on the files the host and Windows builds compile"
     "shellcheck|shellcheck|shellcheck -x on every shell script and .ci/run"
-    "release|$release_gate_lists|scripts/release.sh succeeds; the programs it made are stripped"
+    "release|$release_gate_lists|scripts/release.sh succeeds; the Windows programs it made are stripped"
     "sums|$release_gate_lists|SHA256SUMS lists exactly the files that ship, each sum holds, build/packages holds nothing else"
     "tested|$release_gate_lists zips|each shipped program is the one whose tests passed; the tests of it that did not run are named"
     "deb|$release_gate_lists build deb|the .deb holds what cmake --install puts in place; its control files and fields; lintian --pedantic has nothing to report"

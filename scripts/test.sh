@@ -25,18 +25,11 @@ for tree in "${trees[@]}"; do
     grep -qxF -e "$tree" <<<"$all" || die "no tree '$tree'; the trees: ${all//$'\n'/ }"
 done
 
-# tests/wine/i686.sh runs the i686 build by Debian's 32-bit wine where this
-# kernel runs 32-bit programs (the native route), or by the same wine under
-# qemu-user's emulation (the emulated route). Where it can, the Windows tests
-# run by both, so that neither route breaks unseen.
-#
 # Every process this run starts carries PWGEN_TEST_RUN in its environment.
-# Runs in clones that share the wine cache (one HOME) share its wine servers
-# too, so each holds a shared lock on the cache's runs.lock while it lasts.
-# At the end, a run that can take that lock alone, the last, stops the wine
-# servers and wine's background processes that any run left in the cache
-# (those that carry a mark and a wine prefix there); a run that cannot
-# leaves them to the last, since another run may be using them.
+# Runs that share the wine cache (one HOME) share its wine servers too, so
+# each holds a shared lock on the cache's runs.lock while it lasts; the last
+# to end, which can take it alone, stops the wine processes any run left in
+# the cache (those with the mark and a wine prefix there).
 PWGEN_TEST_RUN=$$.$(date +%s%N)
 export PWGEN_TEST_RUN
 cache=$(. tests/wine/env.sh && printf '%s\n' "$pwgen_wine_cache")
@@ -67,7 +60,12 @@ stop_leftovers() {
     # shellcheck disable=SC2086 # one process id a word
     [ -z "$pids" ] || kill -KILL $pids 2>/dev/null || true
 }
-trap stop_leftovers EXIT
+# The wine readying below, in a process group of its own, goes too.
+readying=
+trap '[ -z "$readying" ] || kill -TERM -- "-$readying" 2>/dev/null; stop_leftovers' EXIT
+# The i686 tests run by Debian's 32-bit wine where this kernel runs 32-bit
+# programs (the native route), and everywhere by the same wine under qemu's
+# emulation (the emulated route), so that neither route breaks unseen.
 if sh tests/wine/i386-probe.sh; then
     native=yes
     dpkg --print-foreign-architectures | grep -qx i386 || as_root dpkg --add-architecture i386
@@ -106,25 +104,42 @@ for case in ET.parse(results).getroot().iter("testcase"):
     print(f"not run: {case.get('name')} ({why}{route})")
 PY
 }
+# The first program a launcher runs makes its wine prefix in the cache, and
+# the i686 one the emulated wine: a minute or more the first time, which
+# inside ctest would pass without a word. It is done here, beside the builds
+# of the trees before the Windows ones, which wait for it.
+launchers=()
+for tree in "${trees[@]}"; do
+    case $tree in
+    windows-x64) launchers+=("tests/wine/x86_64.sh 0") ;;
+    windows-x86)
+        launchers+=("tests/wine/i686.sh 0")
+        [ "$native" = no ] || launchers+=("tests/wine/i686.sh 1")
+        ;;
+    esac
+done
+if [ ${#launchers[@]} -gt 0 ]; then
+    echo "== readying wine in $cache, beside the builds (a minute or more the first time)"
+    mkdir -p build
+    set -m
+    for entry in "${launchers[@]}"; do
+        read -r launcher emulated <<<"$entry"
+        PWGEN_I686_EMULATED=$emulated timeout -k 10 300 sh "$launcher" cmd /c exit 0 ||
+            { echo "$launcher could not run wine's cmd"; exit 1; }
+    done >build/wine-ready.log 2>&1 </dev/null 8>&- &
+    readying=$!
+    set +m
+fi
 for tree in "${trees[@]}"; do
     echo "== $tree"
     # A CTestCustom file in the tree could leave tests out of the run
     # (CTEST_CUSTOM_TESTS_IGNORE) whose record says the suite passed; the
     # project writes none.
     rm -f "build/$tree/tested-program.txt" "build/$tree"/ctest-results*.xml "build/$tree"/CTestCustom.{cmake,ctest}
-    # The first program a launcher runs makes its wine prefix in the cache,
-    # and the i686 one the emulated wine: a minute or more the first time,
-    # which inside ctest would pass without a word.
-    if [[ $tree == windows-* ]]; then
-        launcher=tests/wine/x86_64.sh
-        [ "$tree" = windows-x64 ] || launcher=tests/wine/i686.sh
-        routes=(0)
-        [ "$tree" = windows-x64 ] || [ "$native" = no ] || routes+=(1)
-        for emulated in "${routes[@]}"; do
-            echo "== $tree: readying wine in $cache (a minute or more the first time)"
-            PWGEN_I686_EMULATED=$emulated timeout --foreground -k 10 300 sh "$launcher" cmd /c exit 0 8>&- ||
-                fail "$launcher could not run wine's cmd (its output is above)"
-        done
+    if [[ $tree == windows-* && -n $readying ]]; then
+        echo "== $tree: waiting for wine to be ready"
+        wait "$readying" || { cat build/wine-ready.log >&2; fail "wine could not be made ready in $cache (its output is above)"; }
+        readying=
     fi
     # Linked again, against the libraries installed now; the tests listed
     # again; configured afresh from the preset alone.

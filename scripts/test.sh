@@ -40,7 +40,9 @@ flock -s 8
 # every process's environment, which take a moment however busy the machine.
 leftovers() {
     local files
-    files=$(grep -lzF "WINEPREFIX=$cache/" /proc/[0-9]*/environ 2>/dev/null) || return 0
+    # grep's status is 2 when a process ends before it reads its environment.
+    files=$(grep -lzF "WINEPREFIX=$cache/" /proc/[0-9]*/environ 2>/dev/null || true)
+    [ -n "$files" ] || return 0
     # shellcheck disable=SC2086 # one path a word
     grep -lz '^PWGEN_TEST_RUN=' $files 2>/dev/null | sed 's|^/proc/||; s|/environ$||' || true
 }
@@ -124,7 +126,7 @@ if [ ${#launchers[@]} -gt 0 ]; then
     set -m
     for entry in "${launchers[@]}"; do
         read -r launcher emulated <<<"$entry"
-        PWGEN_I686_EMULATED=$emulated timeout -k 10 300 sh "$launcher" cmd /c exit 0 ||
+        PWGEN_I686_EMULATED=$emulated timeout --foreground -k 10 300 sh "$launcher" cmd /c exit 0 ||
             { echo "$launcher could not run wine's cmd"; exit 1; }
     done >build/wine-ready.log 2>&1 </dev/null 8>&- &
     readying=$!

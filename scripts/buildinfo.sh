@@ -22,7 +22,8 @@ commit=$1
 shift
 [[ ${SOURCE_DATE_EPOCH:-} =~ ^[0-9]+$ ]] || die "SOURCE_DATE_EPOCH is '${SOURCE_DATE_EPOCH:-}', not a number of seconds"
 
-deb=$(the_one .deb)
+deb=$(find "$release_dir" -maxdepth 1 -name '*.deb')
+[[ -n $deb && $deb != *$'\n'* ]] || die "not one .deb in $release_dir: ${deb//$'\n'/ }"
 package=$(dpkg-deb -f "$deb" Package)
 version=$(dpkg-deb -f "$deb" Version)
 maintainer=$(dpkg-deb -f "$deb" Maintainer)

@@ -246,16 +246,17 @@ gate_sums() {
     echo "ok: $out/SHA256SUMS lists the $(wc -l <<<"$shipped") files that ship, and each sum holds"
 }
 
-# holds_tested FILE TREE HASH: FILE holds a program whose bytes have HASH;
-# TREE's tests must have passed on those very bytes: the record
-# scripts/test.sh writes once they have holds the program's sum on its first
-# line, then a line "not run: <test> (<why>)" for each test ctest did not run.
+# holds_tested FILE TREE SUM: FILE holds a program whose bytes have SUM (as
+# sha256sum prints it); TREE's tests must have passed on those very bytes:
+# the record scripts/test.sh writes once they have holds the program's sum
+# on its first line, then a line "not run: <test> (<why>)" for each test
+# ctest did not run.
 holds_tested() {
-    local record=build/$2/tested-program.txt tested
+    local record=build/$2/tested-program.txt tested sum=${3%% *}
     { [ -f "$record" ] && read -r tested _ <"$record"; } ||
         fail "$1: no passing test run of build/$2 is recorded ($record); scripts/test.sh $2 records one"
-    [ "$3" = "$tested" ] ||
-        fail "$1 holds a program (sha256 $3) that is not the one whose tests passed in build/$2 (sha256 $tested): the tests ran on other sources than the commit's (uncommitted changes?) or before the libraries changed; scripts/test.sh $2 on the clean commit tests it"
+    [ "$sum" = "$tested" ] ||
+        fail "$1 holds a program (sha256 $sum) that is not the one whose tests passed in build/$2 (sha256 $tested): the tests ran on other sources than the commit's (uncommitted changes?) or before the libraries changed; scripts/test.sh $2 on the clean commit tests it"
     echo "ok: $1 holds the program whose tests passed in build/$2"
     sed -n 's/^not run: /    but this test of it did not run: /p' "$record"
 }
@@ -265,13 +266,13 @@ gate_tested() {
     load_names
     hash=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/bin/password-generator | sha256sum) ||
         fail "dpkg-deb or tar could not read usr/bin/password-generator from $deb (status $?)"
-    holds_tested "$deb" release-test "${hash%% *}"
-    holds_tested "$linux" release-test "$(sha256 "$linux")"
+    holds_tested "$deb" release-test "$hash"
+    holds_tested "$linux" release-test "$(sha256sum <"$linux")"
     for arch in "$win64:windows-x64" "$win32:windows-x86"; do
         hash=$(unzip -p "${arch%%:*}.zip" password-generator.exe | sha256sum) ||
             fail "unzip could not read password-generator.exe from ${arch%%:*}.zip (status $?)"
-        holds_tested "${arch%%:*}.zip" "${arch#*:}" "${hash%% *}"
-        holds_tested "${arch%%:*}.exe" "${arch#*:}" "$(sha256 "${arch%%:*}.exe")"
+        holds_tested "${arch%%:*}.zip" "${arch#*:}" "$hash"
+        holds_tested "${arch%%:*}.exe" "${arch#*:}" "$(sha256sum <"${arch%%:*}.exe")"
     done
 }
 

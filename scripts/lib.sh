@@ -122,13 +122,6 @@ relink() {
     done
 }
 
-# sha256 FILE: its SHA-256 sum alone.
-sha256() {
-    local sum
-    sum=$(sha256sum <"$1") || return 1
-    printf '%s\n' "${sum%% *}"
-}
-
 # fresh_clone DIR REV: a clone of this one in DIR, REV checked out detached.
 # No git setting or attributes file of the system's or the user's
 # (core.autocrlf, working-tree-encoding) changes what it holds. Its callers
@@ -178,6 +171,7 @@ commit_epoch() {
 # SHA256SUMS, in build/packages, which holds nothing else. It is packed by
 # the workflows of workflows package, built with the packages of
 # release_lists (lists of scripts/packages), which its record names.
+# shellcheck disable=SC2034 # used by the scripts that source this file
 release_dir=build/packages
 # The names of the files it ships, as a pattern of find and of the shell.
 # shellcheck disable=SC2034 # used by the scripts that source this file
@@ -224,12 +218,6 @@ release_files() {
     done < <(sums_text "$1")
     wait $! || exit
     [ "$n" -gt 0 ] || die "$1/SHA256SUMS lists no file"
-}
-# the_one SUFFIX: the one file of build/packages whose name ends in SUFFIX.
-the_one() {
-    local found=("$release_dir"/*"$1")
-    [[ ${#found[@]} -eq 1 && -f ${found[0]} ]] || fail "not one *$1 in $release_dir: ${found[*]}"
-    printf '%s\n' "${found[0]}"
 }
 # read_record FILE WHAT: what a release's record holds, once every field it
 # is read for has the form Debian gives it: its commit, epoch

@@ -25,8 +25,7 @@ rerun_in_clean_env "$@"
 # installs nothing under a faked clock.
 scripts/deps.sh "${release_lists[@]}" rebuild reprotest
 own_repository
-release_files "$release_dir" >/dev/null
-record=$(the_one .buildinfo)
+record=$release_dir/$(release_files "$release_dir" | grep '\.buildinfo$')
 commit=$(read_record "$record" commit)
 
 report=$PWD/build/reprotest

@@ -108,27 +108,28 @@ PY
 }
 # The first program a launcher runs makes its wine prefix in the cache, and
 # the i686 one the emulated wine: a minute or more the first time, which
-# inside ctest would pass without a word. It is done here, beside the builds
-# of the trees before the Windows ones, which wait for it.
-launchers=()
-for tree in "${trees[@]}"; do
-    case $tree in
-    windows-x64) launchers+=("tests/wine/x86_64.sh 0") ;;
-    windows-x86)
-        launchers+=("tests/wine/i686.sh 0")
-        [ "$native" = no ] || launchers+=("tests/wine/i686.sh 1")
-        ;;
-    esac
-done
-if [ ${#launchers[@]} -gt 0 ]; then
+# inside ctest would pass without a word. ready_wine TREE... runs wine's cmd
+# once by each route of each Windows tree's launcher: here, beside the
+# builds of the trees before the Windows ones, then again as each Windows
+# tree starts, so that its tests find a wine server running.
+ready_wine() {
+    local tree launcher emulated
+    for tree; do
+        [[ $tree == windows-* ]] || continue
+        launcher=tests/wine/x86_64.sh
+        [ "$tree" = windows-x64 ] || launcher=tests/wine/i686.sh
+        for emulated in 0 1; do
+            [ "$emulated" = 0 ] || [[ $tree == windows-x86 && $native == yes ]] || continue
+            PWGEN_I686_EMULATED=$emulated timeout --foreground -k 10 300 sh "$launcher" cmd /c exit 0 </dev/null ||
+                { echo "$launcher could not run wine's cmd"; return 1; }
+        done
+    done
+}
+if [[ " ${trees[*]}" == *" windows-"* ]]; then
     echo "== readying wine in $cache, beside the builds (a minute or more the first time)"
     mkdir -p build
     set -m
-    for entry in "${launchers[@]}"; do
-        read -r launcher emulated <<<"$entry"
-        PWGEN_I686_EMULATED=$emulated timeout --foreground -k 10 300 sh "$launcher" cmd /c exit 0 ||
-            { echo "$launcher could not run wine's cmd"; exit 1; }
-    done >build/wine-ready.log 2>&1 </dev/null 8>&- &
+    ready_wine "${trees[@]}" >build/wine-ready.log 2>&1 8>&- &
     readying=$!
     set +m
 fi
@@ -138,10 +139,11 @@ for tree in "${trees[@]}"; do
     # (CTEST_CUSTOM_TESTS_IGNORE) whose record says the suite passed; the
     # project writes none.
     rm -f "build/$tree/tested-program.txt" "build/$tree"/ctest-results*.xml "build/$tree"/CTestCustom.{cmake,ctest}
-    if [[ $tree == windows-* && -n $readying ]]; then
+    if [[ $tree == windows-* ]]; then
         echo "== $tree: waiting for wine to be ready"
-        wait "$readying" || { cat build/wine-ready.log >&2; fail "wine could not be made ready in $cache (its output is above)"; }
+        [ -z "$readying" ] || wait "$readying" || { cat build/wine-ready.log >&2; fail "wine could not be made ready in $cache (its output is above)"; }
         readying=
+        ready_wine "$tree" 8>&- || fail "wine could not be made ready in $cache (its output is above)"
     fi
     # Linked again, against the libraries installed now; the tests listed
     # again; configured afresh from the preset alone.
@@ -149,7 +151,8 @@ for tree in "${trees[@]}"; do
     find "build/$tree" -name '*\[[0-9]*\]_tests.cmake' -delete 2>/dev/null || true
     cmake --workflow --preset "$tree" --fresh 8>&- || fail "build/$tree: a step of its workflow failed (its output is above)"
     program=$(built_program "$tree")
-    record=$(printf '%s  %s\n' "$(sha256 "$program")" "$program" &&
+    sum=$(sha256sum <"$program")
+    record=$(printf '%s  %s\n' "${sum%% *}" "$program" &&
         junit_not_run "build/$tree/ctest-results.xml" "")
     if [ "$tree" = windows-x86 ] && [ "$native" = yes ]; then
         echo "== windows-x86, emulated route: the Windows tests"

@@ -107,8 +107,8 @@ for case in ET.parse(results).getroot().iter("testcase"):
 PY
 }
 # The first program a launcher runs makes its wine prefix in the cache, and
-# the i686 one the emulated wine: a minute or more the first time, which
-# inside ctest would pass without a word. ready_wine TREE... runs wine's cmd
+# the i686 one the emulated wine: slow the first time, which inside ctest
+# would pass without a word. ready_wine TREE... runs wine's cmd
 # once by each route of each Windows tree's launcher: here, beside the
 # builds of the trees before the Windows ones, then again as each Windows
 # tree starts, so that its tests find a wine server running.
@@ -126,7 +126,7 @@ ready_wine() {
     done
 }
 if [[ " ${trees[*]}" == *" windows-"* ]]; then
-    echo "== readying wine in $cache, beside the builds (a minute or more the first time)"
+    echo "== readying wine in $cache, beside the builds (slow the first time)"
     mkdir -p build
     set -m
     ready_wine "${trees[@]}" >build/wine-ready.log 2>&1 8>&- &

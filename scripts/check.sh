@@ -115,16 +115,20 @@ gate_format() {
 
 # Every C and C++ file of ours is read with the compile command of each
 # tree that builds it: the host tree's, both Windows trees' (code built only
-# for one of them included) and the 32-bit wine's clock preload's, by LLVM's
-# run-clang-tidy, a file to each processor. It prints each file's command
-# line, here one line naming the file; its own notes and clang's count of
-# the warnings it suppressed ("N warnings generated.") are left out. Every
+# for one of them included) and the 32-bit wine's clock preload's, a file to
+# each processor (xargs -P; LLVM 14's run-clang-tidy answers Ctrl-C by
+# killing its whole process group, this script with it). clang's count of
+# the warnings it suppressed ("N warnings generated.") is left out. Every
 # finding fails (WarningsAsErrors in .clang-tidy), once every tree has been
 # read, so that all findings show at once.
+# shellcheck disable=SC2016 # expanded by the bash that xargs runs
+tidy_one='set -o pipefail
+echo "clang-tidy: ${!#}, as $1 builds it"
+clang-tidy --quiet -p "$1" "${@:2:$#-2}" "${!#}" 2>&1 | { grep -Ev "^[0-9]+ warnings? generated\.$" || true; } >&2'
 gate_tidy() {
     refuse_other_extensions
     configure_trees
-    local tree args dir sources read=() failed=() line
+    local tree args dir sources read=() failed=()
     for tree in build/release-test build/windows-x64 build/windows-x86 build/windows-x86/fixed-clock; do
         [ -f "$tree/compile_commands.json" ] || fail "no $tree/compile_commands.json: is the tree configured with its tests?"
         args=()
@@ -132,26 +136,15 @@ gate_tidy() {
             # clang reads mingw-w64's C and C++ headers, but not GCC's own
             # intrinsics.
             while read -r dir; do
-                args+=("-extra-arg=-isystem$dir")
+                args+=("--extra-arg=-isystem$dir")
             done < <(implicit_includes "$tree" | grep -E '/c\+\+|mingw32/include$')
             [ ${#args[@]} -ge 2 ] || fail "the mingw-w64 C and C++ include directories are not among $tree's compiler's"
         fi
         mapfile -t sources < <(compiled_sources "$tree")
         [ ${#sources[@]} -gt 0 ] || fail "$tree/compile_commands.json lists none of our sources"
         read+=("${sources[@]}")
-        # The files are regular expressions of the paths' ends. LLVM 14's
-        # run-clang-tidy colours the findings always: the colours go. Its
-        # lines come as it writes them (PYTHONUNBUFFERED), not at its end.
-        PYTHONUNBUFFERED=1 run-clang-tidy -quiet -j "$(nproc)" -p "$tree" "${args[@]}" "${sources[@]/#//}" > >(
-            sed -u 's/\x1b\[[0-9;]*m//g' | while IFS= read -r line; do
-                case $line in
-                *clang-tidy*" -p="*) echo "clang-tidy: ${line##*"$PWD"/}, as $tree builds it" ;;
-                "" | "Running clang-tidy "* | *" warning generated." | *" warnings generated.") ;;
-                *) printf '%s\n' "$line" >&2 ;;
-                esac
-            done
-        ) 2>&1 || failed+=("run-clang-tidy on $tree exited with status $?")
-        wait $!
+        printf '%s\0' "${sources[@]}" | xargs -0 -P "$(nproc)" -n 1 bash -c "$tidy_one" bash "$tree" "${args[@]}" ||
+            failed+=("clang-tidy found something in $tree, or failed (xargs exited with status $?)")
     done
     local unread
     unread=$(git ls-files '*.c' '*.cpp' | grep -vxF -f <(printf '%s\n' "${read[@]}") || true)

@@ -14,8 +14,11 @@ pwgen_wine_prefix "$pwgen_wine_cache/wine-x86_64" /usr/lib/wine/wine64 /usr/lib/
 # one ends (3 by default): a program that comes while the server is ending
 # fails ("recvmsg: Connection reset by peer"). One already running stays.
 /usr/lib/wine/wineserver -p60 2>/dev/null || true
-[ -n "${PWGEN_WINE_TELL:-}" ] || exec /usr/lib/wine/wine64 "$@"
+# Without address space randomisation (setarch -R), which now and then put
+# something where wine maps the shared user data, and a program failed to
+# start ("failed to map the shared user data: c0000018").
+[ -n "${PWGEN_WINE_TELL:-}" ] || exec setarch x86_64 -R /usr/lib/wine/wine64 "$@"
 status=0
-/usr/lib/wine/wine64 "$@" || status=$?
+setarch x86_64 -R /usr/lib/wine/wine64 "$@" || status=$?
 [ "$status" -eq 0 ] || echo "x86_64.sh: $1 ended with status $status under wine" >&2
 exit "$status"
